@@ -1,0 +1,39 @@
+#pragma once
+// Result codes: 32-bit four-character codes, first character in the top byte, 0 = success.
+#include <cstdint>
+
+namespace Vorn
+{
+
+using ResultCode = uint32_t;
+
+// Every result code of the system, with the message the compiler prints for it (empty where
+// nothing prints it). One list, so codes and texts cannot drift apart.
+#define VORN_RESULT_CODES(X) \
+    X(kResultOkay, 0, "") \
+    X(kResultOutOfMemory, 'MEMO', "Out of memory.")
+
+enum : ResultCode
+{
+#define VORN_RESULT_ENUM(name, code, message) name = code,
+    VORN_RESULT_CODES(VORN_RESULT_ENUM)
+#undef VORN_RESULT_ENUM
+};
+
+// The message for a known code; an empty string for success and for codes not in the list.
+const char* ResultMessage(ResultCode code);
+
+// Writes the code's four characters and a NUL into text (5 bytes); "0000"-style zero bytes
+// are written as '0'. Returns text.
+char* ResultCodeText(ResultCode code, char text[5]);
+
+} // namespace Vorn
+
+// Returns the failure of expr to the caller; continues on success.
+#define VORN_RETURN_IF_ERROR(expr) \
+    do \
+    { \
+        ::Vorn::ResultCode vornResult_ = (expr); \
+        if (vornResult_ != ::Vorn::kResultOkay) \
+            return vornResult_; \
+    } while (false)

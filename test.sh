@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds vorn three ways (native with tests and benchmarks, native with AddressSanitizer and
+# UndefinedBehaviorSanitizer, Windows x86-64 cross build) and runs every test of the two
+# native builds. Does all set-up on a fresh Debian 12 machine as root.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/install-deps.sh
+
+jobs=$(nproc)
+configure() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DVORN_WERROR=ON "$@" >"$dir.configure.log" 2>&1 \
+    || { cat "$dir.configure.log"; return 1; }
+}
+mkdir -p build
+configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure build/asan -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BENCH=OFF
+configure build/mingw -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DVORN_TESTS=OFF -DVORN_BENCH=OFF
+
+# The three builds share the processors; each one's log is shown if it fails.
+pids=()
+for b in release asan mingw; do
+  ninja -C build/$b -j "$jobs" >build/$b.build.log 2>&1 &
+  pids+=($!)
+done
+status=0
+i=0
+for b in release asan mingw; do
+  if ! wait "${pids[$i]}"; then
+    echo "=== build $b failed ==="
+    tail -n 80 build/$b.build.log
+    status=1
+  fi
+  i=$((i + 1))
+done
+((status == 0)) || exit 1
+echo "Builds done: native, sanitizers, Windows cross build."
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build/release -j "$jobs" --output-on-failure --no-tests=error
+ctest --test-dir build/asan -j "$jobs" --output-on-failure --no-tests=error
+echo "All tests passed."
