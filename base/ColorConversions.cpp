@@ -83,11 +83,20 @@ ColorRgba LinearToSrgb(const ColorRgba& color)
         color.alpha};
 }
 
+namespace
+{
+
+// c clamped to [0, 1]; written so that NaN fails the first test and becomes 0.
+float SaturateChannel(float c)
+{
+    return c > 0.0f ? std::min(c, 1.0f) : 0.0f;
+}
+
+} // namespace
+
 uint8_t PackColorChannel(float c)
 {
-    // Written so that NaN fails the first test and packs as 0.
-    float clamped = c > 0.0f ? std::min(c, 1.0f) : 0.0f;
-    return static_cast<uint8_t>(static_cast<int>(clamped * 255.0f + 0.5f));
+    return static_cast<uint8_t>(static_cast<int>(SaturateChannel(c) * 255.0f + 0.5f));
 }
 
 ColorRgba8 PackColorRgba8(const ColorRgba& color)
@@ -98,7 +107,11 @@ ColorRgba8 PackColorRgba8(const ColorRgba& color)
 
 ColorRgba8 PackColorRgba8Srgb(const ColorRgba& color)
 {
-    return PackColorRgba8(LinearToSrgb(color));
+    // Clamped before encoding, which gives the same bytes as clamping after (the transfer
+    // function rises monotonically from 0 to 1) except that NaN packs as 0.
+    return {PackColorChannel(LinearToSrgb(SaturateChannel(color.red))),
+        PackColorChannel(LinearToSrgb(SaturateChannel(color.green))),
+        PackColorChannel(LinearToSrgb(SaturateChannel(color.blue))), PackColorChannel(color.alpha)};
 }
 
 ColorRgba UnpackColorRgba8Srgb(const ColorRgba8& color)

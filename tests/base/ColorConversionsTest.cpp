@@ -86,7 +86,9 @@ TEST(ColorConversions, DecodingTableMatchesTheStandard)
         // At most seven decimals.
         EXPECT_EQ(static_cast<float>(std::round(value * 1e7) / 1e7), value) << i;
         if (i > 0)
-            EXPECT_GT(value, srgbToLinearTable[i - 1]) << i;
+        {
+                EXPECT_GT(value, srgbToLinearTable[i - 1]) << i;
+        }
         // Every byte survives decoding and encoding again.
         EXPECT_EQ(PackColorChannel(LinearToSrgb(value)), i) << i;
     }
@@ -169,7 +171,9 @@ TEST(ColorConversions, Rgb9E5KeepsChannelsWithinHalfAStep)
         // The largest channel uses the mantissa's top bit unless the exponent is at its floor.
         uint32_t largest = std::max({packed & 511, (packed >> 9) & 511, (packed >> 18) & 511});
         if ((packed >> 27) > 0)
-            ASSERT_GE(largest, 256u) << c[0] << " " << c[1] << " " << c[2];
+        {
+                ASSERT_GE(largest, 256u) << c[0] << " " << c[1] << " " << c[2];
+        }
     }
 }
 
