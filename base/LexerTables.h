@@ -1,6 +1,7 @@
 #pragma once
 // Byte tables of the structure text lexer, shared by the literal readers and the parser.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace Vorn

@@ -1,5 +1,6 @@
 #include "base/LiteralReaders.h"
 
+#include "base/Half.h"
 #include "base/LexerTables.h"
 
 #include <charconv>
@@ -213,6 +214,24 @@ bool DecimalOverflows(const char* p, const char* end)
     return magnitude + exponent > 0;
 }
 
+// Converts the decimal literal [text, end) with its "_" separators left out.
+std::errc ConvertWithoutSeparators(const char* text, const char* end, double* result)
+{
+    char localBuffer[128] = {};
+    size_t size = size_t(end - text);
+    char* buffer = size <= sizeof(localBuffer) ? localBuffer : new char[size];
+    char* out = buffer;
+    for (const char* p = text; p < end; ++p)
+    {
+        if (*p != '_')
+            *out++ = *p;
+    }
+    std::errc error = std::from_chars(buffer, out, *result).ec;
+    if (buffer != localBuffer)
+        delete[] buffer;
+    return error;
+}
+
 // A decimal float literal without sign: digits, optionally "." and digits, optionally "e" or
 // "E", a sign and digits; at least one digit before the exponent. The value is the double
 // nearest to the decimal number (beyond the double range: +infinity or 0).
@@ -244,30 +263,12 @@ ResultCode LexDecimalFloat(const char* text, int32_t* length, double* value)
 
     // The literal is valid; the standard conversion reads it without the separators.
     const char* end = p;
-    char localBuffer[128];
-    char* buffer = nullptr;
-    const char* first = text;
-    const char* last = end;
-    if (underscore)
-    {
-        size_t size = size_t(end - text);
-        buffer = size <= sizeof(localBuffer) ? localBuffer : new char[size];
-        char* out = buffer;
-        for (const char* q = text; q < end; ++q)
-        {
-            if (*q != '_')
-                *out++ = *q;
-        }
-        first = buffer;
-        last = out;
-    }
     double result = 0.0;
-    std::from_chars_result conversion = std::from_chars(first, last, result);
-    if (buffer && buffer != localBuffer)
-        delete[] buffer;
-    if (conversion.ec == std::errc::result_out_of_range)
+    std::errc error = underscore ? ConvertWithoutSeparators(text, end, &result)
+                                 : std::from_chars(text, end, result).ec;
+    if (error == std::errc::result_out_of_range)
         result = DecimalOverflows(text, end) ? std::numeric_limits<double>::infinity() : 0.0;
-    else if (conversion.ec != std::errc())
+    else if (error != std::errc())
         return kResultFloatInvalid;
 
     *length = int32_t(end - text);
@@ -521,7 +522,7 @@ ResultCode LexHalfValue(const char* text, int32_t* length, uint16_t* bits)
     VORN_RETURN_IF_ERROR(LexDecimalFloat(text, length, &value));
     Half half;
     FloatToHalf(half, float(value));
-    std::memcpy(bits, &half, 2);
+    *bits = half.bits;
     return kResultOkay;
 }
 
@@ -633,14 +634,14 @@ ResultCode LexUInt64(char** cursor, uint64_t* value)
     return LexWrapped(cursor, value);
 }
 
-ResultCode LexHalf(char** cursor, uint16_t* bits)
+ResultCode LexHalf(char** cursor, Half* value)
 {
     bool negative = LexSign(cursor);
     int32_t length = 0;
-    uint16_t result = 0;
-    VORN_RETURN_IF_ERROR(LexHalfValue(*cursor, &length, &result));
-    if (bits)
-        *bits = uint16_t(result ^ (negative ? 0x8000u : 0u));
+    uint16_t bits = 0;
+    VORN_RETURN_IF_ERROR(LexHalfValue(*cursor, &length, &bits));
+    if (value)
+        value->bits = uint16_t(bits ^ (negative ? 0x8000u : 0u));
     PassLiteral(cursor, length);
     return kResultOkay;
 }

@@ -15,6 +15,7 @@
 namespace Vorn
 {
 
+struct Half;
 class InlineString;
 struct NodeReference;
 struct ByteBuffer;
@@ -75,8 +76,8 @@ bool LexSign(char** cursor);
 [[nodiscard]] ResultCode LexUInt16(char** cursor, uint16_t* value);
 [[nodiscard]] ResultCode LexUInt32(char** cursor, uint32_t* value);
 [[nodiscard]] ResultCode LexUInt64(char** cursor, uint64_t* value);
-// A "-" flips the sign bit, of raw bit patterns too. bits: the half's 16 bits.
-[[nodiscard]] ResultCode LexHalf(char** cursor, uint16_t* bits);
+// A "-" flips the sign bit, of raw bit patterns too.
+[[nodiscard]] ResultCode LexHalf(char** cursor, Half* value);
 [[nodiscard]] ResultCode LexFloat(char** cursor, float* value);
 [[nodiscard]] ResultCode LexDouble(char** cursor, double* value);
 // One or more quoted pieces, joined. On failure the cursor is after the failing piece's opening
