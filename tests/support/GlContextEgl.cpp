@@ -73,17 +73,23 @@ std::string GlContext::Renderer()
 
 GlContext* SharedGlContext(std::string* error)
 {
-    static GlContext context;
-    static bool created = false;
-    static bool failed = false;
+    // Kept for the life of the program: unloading the driver at exit would orphan what it still
+    // holds and turn it into reported leaks.
+    static GlContext* context = nullptr;
     static std::string message;
-    if (!created && !failed)
+    static bool tried = false;
+    if (!tried)
     {
-        created = context.Create(&message);
-        failed = !created;
+        tried = true;
+        context = new GlContext;
+        if (!context->Create(&message))
+        {
+            delete context;
+            context = nullptr;
+        }
     }
     *error = message;
-    return created ? &context : nullptr;
+    return context;
 }
 
 } // namespace Vorn::Test
