@@ -5,6 +5,7 @@
 #include "support/CoverageStats.h"
 #include "support/GlHarness.h"
 #include "support/GlyphScene.h"
+#include "support/TestShapes.h"
 #include "support/TexelBuilder.h"
 
 #include <gtest/gtest.h>
@@ -18,58 +19,6 @@ namespace
 {
 
 using namespace Test;
-
-constexpr double kPi = 3.14159265358979323846;
-
-// A closed circle of eight quadratic arcs, counter-clockwise (y up) unless reversed.
-void AppendCircle(float cx, float cy, float r, bool reversed, std::vector<QuadraticBezier2>* curves)
-{
-    const int n = 8;
-    double step = 2.0 * kPi / n;
-    std::vector<QuadraticBezier2> arcs;
-    for (int k = 0; k < n; ++k)
-    {
-        double a = k * step;
-        double b = a + step;
-        double m = 0.5 * (a + b);
-        double reach = r / std::cos(0.5 * step);
-        QuadraticBezier2 arc = {{float(cx + r * std::cos(a)), float(cy + r * std::sin(a))},
-            {float(cx + reach * std::cos(m)), float(cy + reach * std::sin(m))},
-            {float(cx + r * std::cos(b)), float(cy + r * std::sin(b))}};
-        if (k == n - 1)
-            arc.p2 = arcs.front().p0;
-        arcs.push_back(arc);
-    }
-    if (reversed)
-    {
-        for (auto it = arcs.rbegin(); it != arcs.rend(); ++it)
-            curves->push_back({it->p2, it->p1, it->p0});
-    }
-    else
-    {
-        curves->insert(curves->end(), arcs.begin(), arcs.end());
-    }
-}
-
-// A straight closed polygon, each edge a curve with its control point on its end point.
-void AppendPolygonOutline(const std::vector<Point2>& points, std::vector<QuadraticBezier2>* curves)
-{
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        const Point2& next = points[(i + 1) % points.size()];
-        curves->push_back({points[i], next, next});
-    }
-}
-
-// A ring and a sharp triangle: curves of every direction, a hole and a thin corner.
-std::vector<QuadraticBezier2> TestShape()
-{
-    std::vector<QuadraticBezier2> curves;
-    AppendCircle(0.45f, 0.5f, 0.4f, false, &curves);
-    AppendCircle(0.45f, 0.5f, 0.22f, true, &curves);
-    AppendPolygonOutline({{0.95f, 0.05f}, {1.4f, 0.1f}, {1.0f, 0.95f}}, &curves);
-    return curves;
-}
 
 class ShaderRender : public ::testing::Test
 {
@@ -140,7 +89,7 @@ TEST_F(ShaderRender, HandMadeOutlineMatchesExactCoverage)
         {150.0, 0.0, 4.7, 160.9, 8, 8},
     };
     GlProgram program = BuildProgram(0);
-    std::vector<QuadraticBezier2> shape = TestShape();
+    std::vector<QuadraticBezier2> shape = RingAndTriangle();
     const int32_t width = 240;
     const int32_t height = 180;
     GlTarget target;

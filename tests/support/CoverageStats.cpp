@@ -45,6 +45,11 @@ void ErrorPool::Add(const std::vector<double>& values, const std::vector<double>
     }
 }
 
+void ErrorPool::Add(const ErrorPool& other)
+{
+    errors.insert(errors.end(), other.errors.begin(), other.errors.end());
+}
+
 ErrorStats ErrorPool::Stats() const
 {
     return Summarise(errors);

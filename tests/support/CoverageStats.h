@@ -27,6 +27,7 @@ class ErrorPool
 {
 public:
     void Add(const std::vector<double>& values, const std::vector<double>& reference, const std::vector<bool>& mask);
+    void Add(const ErrorPool& other);
     ErrorStats Stats() const;
 
 private:

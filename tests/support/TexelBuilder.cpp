@@ -70,7 +70,7 @@ QuadraticBezier2 TexelBuilder::Stored(const QuadraticBezier2& curve) const
 }
 
 BandedOutline TexelBuilder::AddOutline(const std::vector<QuadraticBezier2>& curves, int32_t bandCountX,
-    int32_t bandCountY, const TexelLocation* gradientLocation)
+    int32_t bandCountY, const TexelLocation* gradientLocation, const float* bandBox)
 {
     std::vector<TexelLocation> curveLocations;
     float xmin = 1e30f, ymin = 1e30f, xmax = -1e30f, ymax = -1e30f;
@@ -89,6 +89,14 @@ BandedOutline TexelBuilder::AddOutline(const std::vector<QuadraticBezier2>& curv
             ymin = std::min(ymin, p.y);
             ymax = std::max(ymax, p.y);
         }
+    }
+
+    if (bandBox)
+    {
+        xmin = bandBox[0];
+        ymin = bandBox[1];
+        xmax = bandBox[2];
+        ymax = bandBox[3];
     }
 
     // Band i of an axis covers [min + i w, min + (i + 1) w], widened by a small margin; a curve

@@ -30,10 +30,11 @@ public:
     explicit TexelBuilder(uint32_t curveFormat);
 
     // Writes each curve as two texels of its own (start and control point, then end point) and
-    // bands them into bandCountX x bandCountY bands over their bounds; with gradientLocation,
-    // the texel before the band location points at gradient texels.
+    // bands them into bandCountX x bandCountY bands over their bounds (or over bandBox, x min,
+    // y min, x max, y max, when given); with gradientLocation, the texel before the band
+    // location points at gradient texels.
     BandedOutline AddOutline(const std::vector<QuadraticBezier2>& curves, int32_t bandCountX, int32_t bandCountY,
-        const TexelLocation* gradientLocation = nullptr);
+        const TexelLocation* gradientLocation = nullptr, const float* bandBox = nullptr);
 
     // Writes a stroke piece's curves as one contour of consecutive texels (each curve's end is
     // the next one's start) and returns its first texel.
