@@ -258,11 +258,7 @@ void BM_ShaderFrameVersusAtlas(benchmark::State& state)
         const BandedOutline& o = outlines[instance.c];
         const std::vector<float>& box = boxes[instance.c];
         Placement placement = Placement::Make(instance.size, 0.0, instance.x, instance.y);
-        VertexWords words;
-        words.bandLocation = uint32_t(o.location[0]) | uint32_t(o.location[1]) << 16;
-        words.bandMaxWord = MakeBandMaxWord(uint32_t(o.bandCountX), uint32_t(o.bandCountY));
-        std::copy(o.banding, o.banding + 4, words.banding);
-        AppendPolygon(BoxPolygon(box[0], box[1], box[2], box[3]), placement, words, &vertices, &indices);
+        AppendPolygon(BoxPolygon(box[0], box[1], box[2], box[3]), placement, WordsOf(o), &vertices, &indices);
         // The pixels of the dilated box and the curves each visits.
         for (double py = std::floor(instance.y - box[3] * instance.size - 0.5) + 0.5;
              py < instance.y - box[1] * instance.size + 0.5; py += 1.0)

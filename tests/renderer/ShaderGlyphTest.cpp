@@ -6,6 +6,7 @@
 #include "support/FontOutlines.h"
 #include "support/GlHarness.h"
 #include "support/GlyphScene.h"
+#include "support/OutlineCheck.h"
 #include "support/TexelBuilder.h"
 
 #include <gtest/gtest.h>
@@ -79,11 +80,9 @@ protected:
     {
         TexelBuilder builder('HLF4');
         BandedOutline bands = builder.AddOutline(outline, 4, 4);
-        std::vector<QuadraticBezier2> stored;
         float box[4] = {1e30f, 1e30f, -1e30f, -1e30f};
         for (const QuadraticBezier2& curve : outline)
         {
-            stored.push_back(builder.Stored(curve));
             for (const Point2& p : {curve.p0, curve.p1, curve.p2})
             {
                 box[0] = std::min(box[0], p.x);
@@ -114,35 +113,16 @@ protected:
         GlTarget target;
         std::string error;
         ASSERT_TRUE(target.Create(size, size, &error)) << error;
-        target.Upload(builder.Textures());
-        VertexWords words;
-        words.bandLocation = uint32_t(bands.location[0]) | uint32_t(bands.location[1]) << 16;
-        words.bandMaxWord = MakeBandMaxWord(uint32_t(bands.bandCountX), uint32_t(bands.bandCountY));
-        std::copy(bands.banding, bands.banding + 4, words.banding);
-        std::vector<GlyphVertex> vertices;
-        std::vector<uint32_t> indices;
-        AppendPolygon(BoxPolygon(box[0], box[1], box[2], box[3]), placement, words, &vertices, &indices);
-        float matrix[16];
-        ViewMatrix(placement, size, size, matrix);
-        target.Clear(-1.0f);
-        target.Draw(program, matrix, vertices, indices, GlTarget::Blend::kReplace);
-        std::vector<double> ours = Channel(target.ReadPixels(), 3);
-
-        std::vector<OracleCurve> screen;
-        AppendScreenCurves(stored, placement, &screen);
-        std::vector<double> exact = ExactCoverage(screen, size, size, FillRule::kNonZero);
-        for (size_t i = 0; i < ours.size(); ++i)
-        {
-            if (ours[i] < 0.0)
-            {
-                // See the hand-made outline test: slanted edges may miss a pixel corner. Under
-                // perspective the half-pixel push of a corner along its object-space miter moves
-                // the far edges by less than half a pixel; 0.06 is what the measured view needs.
-                double allowed = view.perspective ? 0.06 : view.angle == 0.0 ? 1e-4 : 0.0429;
-                errors->lost += exact[i] > allowed;
-                ours[i] = 0.0;
-            }
-        }
+        DrawnOutline drawn = DrawAndMeasure(target, program, builder, bands, outline,
+            BoxPolygon(box[0], box[1], box[2], box[3]), placement);
+        // See the hand-made outline test: slanted edges may miss a pixel corner. Under
+        // perspective the half-pixel push of a corner along its object-space miter moves the far
+        // edges by less than half a pixel; 0.06 is what the measured view needs.
+        double allowed = view.perspective ? 0.06 : view.angle == 0.0 ? 1e-4 : 0.0429;
+        errors->lost += drawn.worstMissed > allowed;
+        const std::vector<double>& ours = drawn.ours;
+        const std::vector<double>& exact = drawn.exact;
+        const std::vector<OracleCurve>& screen = drawn.screen;
         // More than a pixel from the outline (a pixel's centre 1.75 px away) the coverage is
         // exactly 0 or 1 and agrees with the exact area. Under perspective the output alpha is
         // coverage times the vertex alpha, whose perspective-correct interpolation of a constant
@@ -158,6 +138,9 @@ protected:
         errors->ours.Add(ours, exact, near);
         if (!view.perspective)
         {
+            std::vector<QuadraticBezier2> stored;
+            for (const QuadraticBezier2& curve : outline)
+                stored.push_back(builder.Stored(curve));
             std::vector<double> reference = FreeTypeCoverage(stored, placement, size, size, false);
             errors->freeType.Add(reference, exact, near);
         }

@@ -71,15 +71,6 @@ protected:
     std::vector<GlProgram> programs;
 };
 
-VertexWords WordsOf(const BandedOutline& outline, uint32_t flags = 0)
-{
-    VertexWords words;
-    words.bandLocation = uint32_t(outline.location[0]) | uint32_t(outline.location[1]) << 16;
-    words.bandMaxWord = MakeBandMaxWord(uint32_t(outline.bandCountX), uint32_t(outline.bandCountY)) | flags;
-    std::copy(outline.banding, outline.banding + 4, words.banding);
-    return words;
-}
-
 std::vector<OracleCurve> ScreenCurves(const TexelBuilder& builder, const std::vector<QuadraticBezier2>& curves,
     const Placement& placement)
 {

@@ -5,6 +5,7 @@
 #include "support/CoverageStats.h"
 #include "support/GlHarness.h"
 #include "support/GlyphScene.h"
+#include "support/OutlineCheck.h"
 #include "support/TestShapes.h"
 #include "support/TexelBuilder.h"
 
@@ -100,44 +101,19 @@ TEST_F(ShaderRender, HandMadeOutlineMatchesExactCoverage)
     {
         TexelBuilder builder('HLF4');
         BandedOutline outline = builder.AddOutline(shape, view.bandsX, view.bandsY);
-        std::vector<QuadraticBezier2> stored;
-        for (const QuadraticBezier2& curve : shape)
-            stored.push_back(builder.Stored(curve));
-        target.Upload(builder.Textures());
-
         Placement placement = Placement::Make(view.pixelsPerEm, view.angle, view.x, view.y);
-        VertexWords words;
-        words.bandLocation = uint32_t(outline.location[0]) | uint32_t(outline.location[1]) << 16;
-        words.bandMaxWord = MakeBandMaxWord(uint32_t(outline.bandCountX), uint32_t(outline.bandCountY));
-        std::copy(outline.banding, outline.banding + 4, words.banding);
-        std::vector<GlyphVertex> vertices;
-        std::vector<uint32_t> indices;
-        AppendPolygon(BoxPolygon(0.05f, 0.05f, 1.4f, 0.95f), placement, words, &vertices, &indices);
-        float matrix[16];
-        ViewMatrix(placement, width, height, matrix);
-        target.Clear(-1.0f);
-        target.Draw(program, matrix, vertices, indices, GlTarget::Blend::kReplace);
-        std::vector<double> ours = Channel(target.ReadPixels(), 3);
-
-        std::vector<OracleCurve> screen;
-        AppendScreenCurves(stored, placement, &screen);
-        std::vector<double> exact = ExactCoverage(screen, width, height, FillRule::kNonZero);
-        size_t lost = 0;
-        for (size_t i = 0; i < ours.size(); ++i)
-        {
-            if (ours[i] < 0.0)
-            {
-                // A pixel whose centre lies more than half a pixel outside a slanted edge of the
-                // dilated quad can still hold a corner of the outline: at most the corner
-                // triangle of a pixel cut at 45 degrees through a point half a pixel from its
-                // centre, (sqrt(1/2) - 1/2)^2. Edges along the pixel grid lose nothing but what
-                // float rounding puts on a pixel centre, which the rasteriser's tie rule decides.
-                double allowed = view.angle == 0.0 ? 1e-4 : 0.0429;
-                lost += exact[i] > allowed;
-                ours[i] = 0.0;
-            }
-        }
-        EXPECT_EQ(lost, 0u) << view.pixelsPerEm << " px/em: covered pixels that the dilated quad missed";
+        DrawnOutline drawn = DrawAndMeasure(target, program, builder, outline, shape,
+            BoxPolygon(0.05f, 0.05f, 1.4f, 0.95f), placement);
+        // A pixel whose centre lies more than half a pixel outside a slanted edge of the dilated
+        // quad can still hold a corner of the outline: at most the corner triangle of a pixel
+        // cut at 45 degrees through a point half a pixel from its centre, (sqrt(1/2) - 1/2)^2.
+        // Edges along the pixel grid lose nothing but what float rounding puts on a pixel
+        // centre, which the rasteriser's tie rule decides.
+        double allowed = view.angle == 0.0 ? 1e-4 : 0.0429;
+        EXPECT_LE(drawn.worstMissed, allowed) << view.pixelsPerEm << " px/em: a covered pixel the dilated quad missed";
+        const std::vector<double>& ours = drawn.ours;
+        const std::vector<double>& exact = drawn.exact;
+        const std::vector<OracleCurve>& screen = drawn.screen;
         std::vector<bool> near = NearOutline(screen, width, height, 1.75);
         std::vector<bool> far(near.size());
         for (size_t i = 0; i < near.size(); ++i)

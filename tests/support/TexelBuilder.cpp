@@ -8,6 +8,15 @@
 namespace Vorn::Test
 {
 
+VertexWords WordsOf(const BandedOutline& outline, uint32_t flags)
+{
+    VertexWords words;
+    words.bandLocation = uint32_t(outline.location[0]) | uint32_t(outline.location[1]) << 16;
+    words.bandMaxWord = MakeBandMaxWord(uint32_t(outline.bandCountX), uint32_t(outline.bandCountY)) | flags;
+    std::copy(outline.banding, outline.banding + 4, words.banding);
+    return words;
+}
+
 TexelBuilder::TexelBuilder(uint32_t curveFormat) : format(curveFormat) {}
 
 TexelLocation TexelBuilder::ReserveCurveTexels(int32_t count)

@@ -4,6 +4,7 @@
 // renderer's own texel writers so that the shader can be checked against an independent layout.
 #include "base/Bezier.h"
 #include "support/GlHarness.h"
+#include "support/GlyphScene.h"
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,10 @@ struct BandedOutline
     int32_t bandCountY;      // horizontal bands, split along y
     float banding[4];        // band scale x, y, band offset x, y
 };
+
+// The vertex words that point at a banded outline: its band location, band maxima plus flags,
+// and banding; white, opaque colour.
+VertexWords WordsOf(const BandedOutline& outline, uint32_t flags = 0);
 
 class TexelBuilder
 {
