@@ -11,7 +11,8 @@ using ResultCode = uint32_t;
 // nothing prints it). One list, so codes and texts cannot drift apart.
 #define VORN_RESULT_CODES(X) \
     X(kResultOkay, 0, "") \
-    X(kResultOutOfMemory, 'MEMO', "Out of memory.")
+    X(kResultOutOfMemory, 'MEMO', "Out of memory.") \
+    X(kResultCompressedBlockDamaged, 'LZDM', "Compressed block is damaged: it does not expand to its stated size.")
 
 enum : ResultCode
 {
