@@ -60,7 +60,8 @@ void WriteGlyphVariant(const FormatState* format, const GlyphRecord* glyph, cons
         const float layer[3] = {srgbToLinearTable[layerColor->red], srgbToLinearTable[layerColor->green],
                                 srgbToLinearTable[layerColor->blue]};
         const float alpha = float(layerColor->alpha) / 255.0f;
-        for (float* color : {place.ramp.first, place.ramp.second})
+        float* const colors[2] = {place.ramp.first, place.ramp.second};
+        for (float* color : colors)
         {
             for (int c = 0; c < 3; ++c)
                 color[c] *= layer[c];

@@ -90,7 +90,8 @@ void WriteMesh(const AlbumHeader* album, const MeshEntry& mesh, const float m[4]
         for (int32_t k = 0; k < mesh.triangleCount; ++k)
         {
             const MeshTriangle& triangle = triangles[k];
-            for (int j : {0, 2, 1})
+            static constexpr int kOrder[3] = {0, 2, 1};
+            for (int j : kOrder)
             {
                 StoreIndexAt<Format>(geometry, offset, ((uint32_t(triangle.vertex[j]) - first) & 0xFFFF) + base);
                 offset += indexSize;
