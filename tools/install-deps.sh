@@ -9,7 +9,7 @@ packages=(
   libx11-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
   libfreetype-dev glslang-tools liblz4-dev rapidjson-dev libicu-dev unicode-data
   fonts-dejavu-core fonts-liberation
-  clang
+  clang python3
 )
 missing=()
 for p in "${packages[@]}"; do
