@@ -1,5 +1,6 @@
 #include "base/InlineString.h"
 
+#include "base/FloatText.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
 #include "base/Utf8.h"
@@ -165,6 +166,13 @@ InlineString::InlineString(long long value) : InlineString()
     length = FormatInt64(value, data, kNumberRoom - 1) + 1;
 }
 
+InlineString::InlineString(float value) : InlineString()
+{
+    capacity = kNumberRoom;
+    data = new char[capacity];
+    length = FormatFloat(value, data, kNumberRoom - 1) + 1;
+}
+
 InlineString::~InlineString()
 {
     FreeHeap();
@@ -217,6 +225,13 @@ InlineString& InlineString::operator=(long value)
 InlineString& InlineString::operator=(long long value)
 {
     AssignInt64(value);
+    return *this;
+}
+
+InlineString& InlineString::operator=(float value)
+{
+    delete[] Fit(kNumberRoom);
+    length = FormatFloat(value, data, kNumberRoom - 1) + 1;
     return *this;
 }
 

@@ -34,6 +34,8 @@ public:
     explicit InlineString(int value);
     explicit InlineString(long value);
     explicit InlineString(long long value);
+    // The FormatFloat text of the value.
+    explicit InlineString(float value);
     ~InlineString();
 
     InlineString& operator=(const InlineString& other);
@@ -42,6 +44,7 @@ public:
     InlineString& operator=(int value);
     InlineString& operator=(long value);
     InlineString& operator=(long long value);
+    InlineString& operator=(float value);
 
     InlineString& operator+=(const InlineString& other);
     InlineString& operator+=(const char* text);

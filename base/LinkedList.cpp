@@ -56,14 +56,10 @@ void LinkedList::Append(ListLink* element)
 
 void LinkedList::Prepend(ListLink* element)
 {
-    element->ListLink::Unlink();
-    element->owner = this;
-    element->next = first;
     if (first)
-        first->prev = element;
+        InsertBefore(element, first);
     else
-        last = element;
-    first = element;
+        Append(element);
 }
 
 void LinkedList::InsertBefore(ListLink* element, ListLink* before)
@@ -89,21 +85,11 @@ void LinkedList::InsertBefore(ListLink* element, ListLink* before)
 void LinkedList::InsertAfter(ListLink* element, ListLink* after)
 {
     if (!after)
-    {
         Prepend(element);
-        return;
-    }
-    if (element == after)
-        return;
-    element->ListLink::Unlink();
-    element->owner = this;
-    element->prev = after;
-    element->next = after->next;
-    if (after->next)
-        after->next->prev = element;
-    else
-        last = element;
-    after->next = element;
+    else if (after->next)
+        InsertBefore(element, after->next);
+    else if (element != after)
+        Append(element);
 }
 
 void LinkedList::Remove(ListLink* element)

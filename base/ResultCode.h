@@ -11,7 +11,33 @@ using ResultCode = uint32_t;
 // nothing prints it). One list, so codes and texts cannot drift apart.
 #define VORN_RESULT_CODES(X) \
     X(kResultOkay, 0, "") \
-    X(kResultOutOfMemory, 'MEMO', "Out of memory.")
+    X(kResultOutOfMemory, 'MEMO', "Out of memory.") \
+    X(kResultSyntaxError, 'SYNT', "") \
+    X(kResultIdentifierEmpty, 'IDEM', "") \
+    X(kResultIdentifierIllegalChar, 'IDIC', "") \
+    X(kResultTypeInvalid, 'TYIV', "") \
+    X(kResultPropertyInvalidType, 'PPIT', "") \
+    X(kResultPropertySyntaxError, 'PPSE', "") \
+    X(kResultArraySizeInvalid, 'PMAS', "") \
+    X(kResultArraySizeSyntaxError, 'PMSE', "") \
+    X(kResultInvalidStructure, 'IVST', "") \
+    X(kResultStructureNameExists, 'STNE', "") \
+    X(kResultSubarrayInvalidFormat, 'PMIF', "") \
+    X(kResultSubarrayUndersized, 'PMUS', "") \
+    X(kResultSubarrayOversized, 'PMOS', "") \
+    X(kResultSubarrayInvalidState, 'PMST', "") \
+    X(kResultBoolInvalid, 'BLIV', "") \
+    X(kResultIntegerOverflow, 'INOV', "") \
+    X(kResultFloatInvalid, 'FLIV', "") \
+    X(kResultFloatOverflow, 'FLOV', "") \
+    X(kResultStringInvalid, 'STIV', "") \
+    X(kResultStringIllegalChar, 'STIC', "") \
+    X(kResultStringIllegalEscape, 'STIE', "") \
+    X(kResultCharIllegalChar, 'CHIC', "") \
+    X(kResultCharIllegalEscape, 'CHIE', "") \
+    X(kResultCharEndOfFile, 'CHEF', "") \
+    X(kResultReferenceInvalid, 'RFIV', "") \
+    X(kResultBase64Invalid, 'BSIV', "")
 
 enum : ResultCode
 {

@@ -1,4 +1,5 @@
 #include "base/InlineArray.h"
+#include "base/InlineString.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,21 @@ TEST(InlineArray, AppendOfItsOwnElementWhileFull)
     ASSERT_EQ(texts.count, 41);
     for (const std::string& text : texts)
         EXPECT_EQ(text, std::string(100, 'x'));
+}
+
+TEST(InlineArray, GrowthTakesOverHeapTextsOfStrings)
+{
+    // A moved string hands its heap block over instead of copying the text.
+    InlineArray<InlineString, 4> texts;
+    for (int i = 0; i < 4; ++i)
+        texts.Append(InlineString(i, "text too long for the inline buffer "));
+    const char* heapText = texts[2].GetText();
+    texts.Append(texts[1]);
+    EXPECT_NE(texts.capacity, 4);
+    EXPECT_EQ(texts[2].GetText(), heapText);
+    EXPECT_STREQ(texts[4].GetText(), "text too long for the inline buffer 1");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(texts[i].GetText(), InlineString(i, "text too long for the inline buffer ").GetText());
 }
 
 // Records every construction and destruction, to check element lifetimes.
