@@ -43,17 +43,6 @@ double Cross(const PointD& a, const PointD& b)
     return a.x * b.y - a.y * b.x;
 }
 
-float DistanceSquared(const Point2& a, const Point2& b)
-{
-    float dx = a.x - b.x, dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
-float Distance(const Point2& a, const Point2& b)
-{
-    return Sqrt(DistanceSquared(a, b));
-}
-
 // A lower bound of the area of every polygon whose edges lie on lines of a candidate list. Each
 // such polygon contains the polygon G of all listed lines (lines sorted by direction, gaps below
 // half a turn); its area is G's area plus, for each pair of consecutive edges a, b, the cap
@@ -267,7 +256,7 @@ private:
         float shortest = area * shape_.sideFactor;
         shortest *= shortest;
         for (int32_t m = 0; m < n; ++m)
-            if (!(DistanceSquared(v[m], v[m + 1 < n ? m + 1 : 0]) > shortest))
+            if (!(SquaredDist(v[m], v[m + 1 < n ? m + 1 : 0]) > shortest))
                 return;
         float diagonals;
         uint16_t row = shape_.diagonalRule(v, &diagonals);
@@ -359,7 +348,7 @@ int32_t SelectCandidates(const SupportLine lines[kDirectionCount], int32_t step,
     int32_t candidateCount = 0;
     for (int32_t k = 0; k < count; ++k)
     {
-        if (DistanceSquared(corners[(k + 1) % count], corners[k]) > 1e-6f)
+        if (SquaredDist(corners[(k + 1) % count], corners[k]) > 1e-6f)
         {
             candidates[candidateCount] = lines[k * step];
             codes[candidateCount] = uint8_t(2 * k * step);
@@ -449,7 +438,7 @@ uint16_t FitStraightOutline(int32_t count, const QuadraticBezier2* curves, Point
         else if (t[1] < 0.0f || t[3] < 0.0f)
             row = 2;
         else
-            row = DistanceSquared(e[1], e[3]) >= DistanceSquared(e[0], e[2]) ? 1 : 2;
+            row = SquaredDist(e[1], e[3]) >= SquaredDist(e[0], e[2]) ? 1 : 2;
     }
     else if (twiceArea < 0.0f)
     {
@@ -459,7 +448,7 @@ uint16_t FitStraightOutline(int32_t count, const QuadraticBezier2* curves, Point
         else if (t[0] > 0.0f || t[2] > 0.0f)
             row = 2;
         else
-            row = DistanceSquared(e[0], e[2]) >= DistanceSquared(e[3], e[1]) ? 1 : 2;
+            row = SquaredDist(e[0], e[2]) >= SquaredDist(e[3], e[1]) ? 1 : 2;
     }
     else
     {
