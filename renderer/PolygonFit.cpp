@@ -14,6 +14,7 @@ namespace
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr int32_t kDirectionCount = 128; // support lines, one per pi/64
 constexpr int32_t kFullTurn = 256;       // direction codes per turn
+constexpr int32_t kMaxEdges = 6;
 
 // (cos k pi/128, sin k pi/128) for k = 0..255: the same rule as the trigonometry table.
 const float (&supportDirectionTable)[256][2] = cosSinTable.entries;
@@ -209,6 +210,8 @@ private:
     void Choose(int32_t depth, double caps)
     {
         int32_t n = shape_.edgeCount;
+        if (depth >= n || depth >= kMaxEdges)
+            return;
         int32_t previous = codes_[pick_[depth - 1]];
         int32_t first = codes_[pick_[0]];
         int32_t remaining = n - depth; // turns still to come after this edge, the closing one included
@@ -277,8 +280,8 @@ private:
     float* bestScore_;
     AreaBound bound_;
     uint16_t result_ = 0;
-    int32_t pick_[6];
-    Point2 vertices_[6];
+    int32_t pick_[kMaxEdges];
+    Point2 vertices_[kMaxEdges];
 };
 
 uint16_t RunSearch(const SearchShape& shape, int32_t lineCount, const SupportLine* lines,
