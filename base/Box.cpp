@@ -32,20 +32,43 @@ Point3 MaxPoint(const Point3& a, const Point3& b)
     return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
+// The operations below read the same for Box2 and Box3.
+template <class Box>
+Box& UnionBoxes(Box& box, const Box& other)
+{
+    box.min = MinPoint(box.min, other.min);
+    box.max = MaxPoint(box.max, other.max);
+    return box;
+}
+
+template <class Box, class Point>
+Box& IncludePoint(Box& box, const Point& p)
+{
+    box.min = MinPoint(box.min, p);
+    box.max = MaxPoint(box.max, p);
+    return box;
+}
+
+template <class Box, class Point>
+Box& SetPointBounds(Box& box, const Point& first, int count, const Point* points)
+{
+    box.min = first;
+    box.max = first;
+    for (int i = 0; i < count; ++i)
+        IncludePoint(box, points[i]);
+    return box;
+}
+
 } // namespace
 
 Box2& Box2::Union(const Box2& other)
 {
-    min = MinPoint(min, other.min);
-    max = MaxPoint(max, other.max);
-    return *this;
+    return UnionBoxes(*this, other);
 }
 
 Box2& Box2::Include(const Point2& p)
 {
-    min = MinPoint(min, p);
-    max = MaxPoint(max, p);
-    return *this;
+    return IncludePoint(*this, p);
 }
 
 Box2& Box2::Intersect(const Box2& other)
@@ -71,11 +94,7 @@ Box2& Box2::SetBounds(int count, const Point2* points)
 
 Box2& Box2::SetBounds(const Point2& first, int count, const Point2* points)
 {
-    min = first;
-    max = first;
-    for (int i = 0; i < count; ++i)
-        Include(points[i]);
-    return *this;
+    return SetPointBounds(*this, first, count, points);
 }
 
 bool Box2::Contains(const Point2& p) const
@@ -109,16 +128,12 @@ Box2 Transform(const Box2& box, const Affine3& m)
 
 Box3& Box3::Union(const Box3& other)
 {
-    min = MinPoint(min, other.min);
-    max = MaxPoint(max, other.max);
-    return *this;
+    return UnionBoxes(*this, other);
 }
 
 Box3& Box3::Include(const Point3& p)
 {
-    min = MinPoint(min, p);
-    max = MaxPoint(max, p);
-    return *this;
+    return IncludePoint(*this, p);
 }
 
 Box3& Box3::Transform(const Affine3& m)
@@ -139,11 +154,7 @@ Box3& Box3::SetBounds(int count, const Point3* points)
 
 Box3& Box3::SetBounds(const Point3& first, int count, const Point3* points)
 {
-    min = first;
-    max = first;
-    for (int i = 0; i < count; ++i)
-        Include(points[i]);
-    return *this;
+    return SetPointBounds(*this, first, count, points);
 }
 
 Point3 Box3::CalcFarthestCorner(const Vector3& direction, float margin) const
