@@ -1,5 +1,7 @@
 #include "support/GlyphScene.h"
 
+#include "base/ColorConversions.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -85,7 +87,8 @@ void AppendPolygon(const std::vector<Point2>& emPolygon, const Placement& placem
         v.bandMaxWord = words.bandMaxWord;
         std::memcpy(v.jacobian, jacobian, sizeof(jacobian));
         std::memcpy(v.banding, words.banding, sizeof(v.banding));
-        StoreVertexColor(v, words.color);
+        for (int c = 0; c < 4; ++c)
+            v.color[c] = PackColorChannel(words.color[c]);
         vertices->push_back(v);
     }
     for (uint32_t k = 1; k + 1 < n; ++k)
