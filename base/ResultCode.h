@@ -47,7 +47,8 @@ using ResultCode = uint32_t;
     X(kResultTextureSize, 'TSIZ', "Texture size is outside the limits: curve textures at most 4096 x 8192 texels, band textures 4096 texels wide when they have more than one row.") \
     X(kResultTexelExpansion, 'TEXP', "Compressed texel block does not expand to exactly its texture size.") \
     X(kResultDataOutline, 'DOTL', "Font has an outline glyph table but no 'OTLN' chunk.") \
-    X(kResultDataWork, 'DWRK', "Data file tables refer to the same entries too often to be checked.")
+    X(kResultDataWork, 'DWRK', "Data file tables refer to the same entries too often to be checked.") \
+    X(kResultCompressedBlockDamaged, 'LZDM', "Compressed block is damaged: it does not expand to its stated size.")
 
 enum : ResultCode
 {
