@@ -1,0 +1,136 @@
+#include "compiler/MorvelTextBuffer.h"
+
+#include "base/FloatText.h"
+#include "base/InlineString.h"
+#include "base/NumberText.h"
+#include "base/Text.h"
+
+#include <cstring>
+
+namespace Vorn
+{
+
+MorvelTextBuffer::MorvelTextBuffer(MorvelWriteCallback callback, void* userDataIn)
+    : writeCallback(callback), userData(userDataIn), bytes(new char[kBlockSize])
+{
+}
+
+MorvelTextBuffer::~MorvelTextBuffer()
+{
+    if (length != 0)
+        (void)writeCallback(bytes, length, userData);
+    delete[] bytes;
+}
+
+bool MorvelTextBuffer::Flush()
+{
+    if (length == 0)
+        return true;
+    if (!writeCallback(bytes, length, userData))
+        return false;
+    length = 0;
+    return true;
+}
+
+bool MorvelTextBuffer::Write(const void* data, uint32_t n)
+{
+    if (n >= kBlockSize)
+    {
+        if (!Flush())
+            return false;
+        return writeCallback(data, n, userData);
+    }
+    if (length + n < kBlockSize)
+    {
+        std::memcpy(bytes + length, data, n);
+        length += n;
+        return true;
+    }
+    if (!Flush())
+        return false;
+    std::memcpy(bytes, data, n);
+    length = n;
+    return true;
+}
+
+void MorvelTextBuffer::WriteText(const char* text)
+{
+    (void)Write(text, uint32_t(TextLength(text)));
+}
+
+void MorvelTextBuffer::PutChar(char c)
+{
+    if (length + 1 >= kBlockSize && !Flush())
+        return;
+    bytes[length++] = c;
+}
+
+void MorvelTextBuffer::WriteLine(const char* text, int32_t extraDepth, bool blankLine)
+{
+    static const char kTabs[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                   '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
+    if (blankLine)
+        PutChar('\n');
+    for (int32_t tabs = depth + extraDepth; tabs > 0; tabs -= 16)
+        (void)Write(kTabs, uint32_t(tabs < 16 ? tabs : 16));
+    WriteText(text);
+}
+
+// A byte that may stand inside a character literal as it is.
+static bool IsPlainCodeByte(uint32_t byte)
+{
+    return byte >= 32 && byte <= 126 && byte != '\'' && byte != '\\';
+}
+
+void MorvelTextBuffer::WriteCode(uint32_t code)
+{
+    char text[16];
+    if (IsPlainCodeByte(code >> 24) && IsPlainCodeByte((code >> 16) & 255) &&
+        IsPlainCodeByte((code >> 8) & 255) && IsPlainCodeByte(code & 255))
+    {
+        text[0] = '\'';
+        text[1] = char(code >> 24);
+        text[2] = char(code >> 16);
+        text[3] = char(code >> 8);
+        text[4] = char(code);
+        text[5] = '\'';
+        (void)Write(text, 6);
+        return;
+    }
+    (void)Write(text, uint32_t(FormatInt32(int32_t(code), text, 15)));
+}
+
+int32_t FormatMorvelFloat(float x, char* buffer)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &x, 4);
+    if ((bits & 0x7F800000) != 0x7F800000)
+        return FormatFloat(x, buffer, 15);
+    buffer[0] = '0';
+    buffer[1] = 'x';
+    FormatHex32(buffer + 2, bits);
+    return 10;
+}
+
+void MorvelTextBuffer::PutFloat(float x)
+{
+    char text[16];
+    (void)Write(text, uint32_t(FormatMorvelFloat(x, text)));
+}
+
+void MorvelTextBuffer::PutInt32(int32_t value)
+{
+    char text[16];
+    (void)Write(text, uint32_t(FormatInt32(value, text, 15)));
+}
+
+void MorvelTextBuffer::PutQuotedString(const char* text)
+{
+    InlineString escaped(text);
+    escaped.Escape(0);
+    PutChar('"');
+    (void)Write(escaped.GetText(), uint32_t(escaped.GetTextLength()));
+    PutChar('"');
+}
+
+} // namespace Vorn
