@@ -11,7 +11,16 @@ using ResultCode = uint32_t;
 // nothing prints it). One list, so codes and texts cannot drift apart.
 #define VORN_RESULT_CODES(X) \
     X(kResultOkay, 0, "") \
-    X(kResultOutOfMemory, 'MEMO', "Out of memory.")
+    X(kResultOutOfMemory, 'MEMO', "Out of memory.") \
+    X(kResultMissingStructure, 'MSSB', "A required structure or data child is missing.") \
+    X(kResultExtraStructure, 'EXSB', "A structure or data child appears more often than allowed.") \
+    X(kResultInvalidDataFormat, 'IVDF', "A data child has the wrong number of values or an invalid value.") \
+    X(kResultInvalidTranslationKind, 'ivtk', "Translation kind must be \"x\", \"y\", \"z\", \"xy\" or \"xyz\".") \
+    X(kResultInvalidRotationKind, 'ivrk', "Rotation kind must be \"x\", \"y\", \"z\" or \"axis\".") \
+    X(kResultInvalidScaleKind, 'ivsk', "Scale kind must be \"x\", \"y\", \"z\", \"xy\" or \"xyz\".") \
+    X(kResultInvalidGradientKind, 'ivgk', "Gradient kind must be \"linear\" or \"radial\".") \
+    X(kResultInvalidCanvasRange, 'ivcr', "Canvas range must be wider or higher than zero.") \
+    X(kResultNestingTooDeep, 'NEST', "Groups are nested too deeply; flatten the drawing.")
 
 enum : ResultCode
 {

@@ -124,6 +124,16 @@ void MorvelTextBuffer::PutInt32(int32_t value)
     (void)Write(text, uint32_t(FormatInt32(value, text, 15)));
 }
 
+void MorvelTextBuffer::PutFloatList(const float* values, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (i != 0)
+            (void)Write(", ", 2);
+        PutFloat(values[i]);
+    }
+}
+
 void MorvelTextBuffer::PutQuotedString(const char* text)
 {
     InlineString escaped(text);

@@ -42,6 +42,8 @@ public:
     // float literal reader takes back unchanged.
     void PutFloat(float x);
     void PutInt32(int32_t value);
+    // The values separated by ", ".
+    void PutFloatList(const float* values, int32_t count);
     // The text between double quotes, with quotes, backslashes and control bytes escaped.
     void PutQuotedString(const char* text);
     // Hands the pending bytes to the callback; false (and the bytes kept) when refused.

@@ -1,0 +1,59 @@
+#include "compiler/MorvelStructure.h"
+
+#include "compiler/MorvelDocument.h"
+#include "compiler/MorvelTextBuffer.h"
+#include "compiler/TransformStructures.h"
+
+namespace Vorn
+{
+
+bool WriteChildren(const StructureNode* structure, MorvelDocument* document, MorvelTextBuffer& buffer)
+{
+    bool wrote = false;
+    ++buffer.depth;
+    for (const StructureNode* child = structure->GetFirstChild(); child; child = child->GetNextSibling())
+    {
+        if (IsDataNode(child))
+            continue;
+        static_cast<const MorvelStructure*>(child)->WriteMorvel(document, buffer);
+        wrote = true;
+    }
+    --buffer.depth;
+    return wrote;
+}
+
+Affine3 CombineTransforms(const StructureNode* structure)
+{
+    Affine3 product;
+    product.SetIdentity();
+    for (const StructureNode* child = structure->GetFirstChild(); child; child = child->GetNextSibling())
+    {
+        if (child->baseType == kBaseTypeTransform)
+            product *= static_cast<const TransformStructureBase*>(child)->matrix;
+    }
+    return product;
+}
+
+void WriteMorvelFile(MorvelDocument* document, MorvelTextBuffer& buffer)
+{
+    buffer.WriteText("// Morvel\n\n");
+    for (const StructureNode* child = document->root.GetFirstChild(); child; child = child->GetNextSibling())
+    {
+        buffer.depth = 0;
+        if (!IsDataNode(child))
+            static_cast<const MorvelStructure*>(child)->WriteMorvel(document, buffer);
+    }
+    buffer.depth = 0;
+}
+
+ResultCode GetOnlyChild(const StructureNode* structure, StructureNode** child)
+{
+    if (!structure->firstChild)
+        return kResultMissingStructure;
+    if (structure->firstChild != structure->lastChild)
+        return kResultExtraStructure;
+    *child = structure->GetFirstChild();
+    return kResultOkay;
+}
+
+} // namespace Vorn
