@@ -12,6 +12,32 @@ using ResultCode = uint32_t;
 #define VORN_RESULT_CODES(X) \
     X(kResultOkay, 0, "") \
     X(kResultOutOfMemory, 'MEMO', "Out of memory.") \
+    X(kResultSyntaxError, 'SYNT', "") \
+    X(kResultIdentifierEmpty, 'IDEM', "") \
+    X(kResultIdentifierIllegalChar, 'IDIC', "") \
+    X(kResultTypeInvalid, 'TYIV', "") \
+    X(kResultPropertyInvalidType, 'PPIT', "") \
+    X(kResultPropertySyntaxError, 'PPSE', "") \
+    X(kResultArraySizeInvalid, 'PMAS', "") \
+    X(kResultArraySizeSyntaxError, 'PMSE', "") \
+    X(kResultInvalidStructure, 'IVST', "") \
+    X(kResultStructureNameExists, 'STNE', "") \
+    X(kResultSubarrayInvalidFormat, 'PMIF', "") \
+    X(kResultSubarrayUndersized, 'PMUS', "") \
+    X(kResultSubarrayOversized, 'PMOS', "") \
+    X(kResultSubarrayInvalidState, 'PMST', "") \
+    X(kResultBoolInvalid, 'BLIV', "") \
+    X(kResultIntegerOverflow, 'INOV', "") \
+    X(kResultFloatInvalid, 'FLIV', "") \
+    X(kResultFloatOverflow, 'FLOV', "") \
+    X(kResultStringInvalid, 'STIV', "") \
+    X(kResultStringIllegalChar, 'STIC', "") \
+    X(kResultStringIllegalEscape, 'STIE', "") \
+    X(kResultCharIllegalChar, 'CHIC', "") \
+    X(kResultCharIllegalEscape, 'CHIE', "") \
+    X(kResultCharEndOfFile, 'CHEF', "") \
+    X(kResultReferenceInvalid, 'RFIV', "") \
+    X(kResultBase64Invalid, 'BSIV', "") \
     X(kResultMissingStructure, 'MSSB', "A required structure or data child is missing.") \
     X(kResultExtraStructure, 'EXSB', "A structure or data child appears more often than allowed.") \
     X(kResultInvalidDataFormat, 'IVDF', "A data child has the wrong number of values or an invalid value.") \

@@ -113,10 +113,6 @@ inline float FloorNonNegative(float a)
     return a < t ? t - 1.0f : t;
 }
 
-// Truncating float-to-int32 conversion of the processor, defined for every input: values
-// outside the int32 range and NaN give 0x80000000 (whose low bits are zero).
-inline int32_t TruncateToInt(float x) { return _mm_cvtt_ss2si(_mm_set_ss(x)); }
-
 inline float FlipSign(float x, bool flip)
 {
     return std::bit_cast<float>(std::bit_cast<uint32_t>(x) ^ (uint32_t(flip) << 31));
@@ -126,10 +122,13 @@ inline float FlipSign(float x, bool flip)
 inline void CosAndSinOfMagnitude(float angle, float& cosOut, float& sinOut)
 {
     float a = std::bit_cast<float>(std::bit_cast<uint32_t>(angle) & 0x7FFFFFFFu) * kAngleToTableUnits;
-    float n = FloorNonNegative(a);
-    // n mod 256. Every float from 2^31 on is a multiple of 256, and the conversion gives
-    // 0x80000000 for those, so the index stays right (and defined) for any finite angle.
-    int32_t k = TruncateToInt(n) & 255;
+    // Every float from 2^31 on is a whole multiple of 256 units (full turns), so clamping there
+    // changes no finite result; it keeps the conversion below in range and makes infinity and
+    // NaN (which the comparison sends to the clamp) read as angle zero instead of NaN.
+    a = a < 0x1p32f ? a : 0x1p32f;
+    // From 2^23 on a float is integral, and adding 2^23 would round it to a coarser step.
+    float n = a < k2Pow23 ? FloorNonNegative(a) : a;
+    int32_t k = int32_t(int64_t(n) & 255); // n mod 256
     float r = (a - n) * kTableUnitsToAngle;
     float r2 = r * r;
     // cos r = 1 - r^2/2 + r^4/24, sin r = r - r^3/6 + r^5/120
@@ -146,10 +145,9 @@ inline void CosAndSinOfMagnitude(float angle, float& cosOut, float& sinOut)
 inline float AtanCore(float a)
 {
     float t = FloorNonNegative(64.0f * a);
-    // A NaN argument would index far outside the table; clamp so it reads a valid entry and
-    // the NaN carries through u.
-    uint32_t k = uint32_t(TruncateToInt(t));
-    k = k < 64u ? k : 64u;
+    // Only a NaN argument fails the comparison; it reads the last entry instead of converting
+    // NaN to an index, and the NaN carries through u.
+    int32_t k = int32_t(t < 64.0f ? t : 64.0f);
     float b = t * 0.015625f;
     float u = (a - b) / (b * a + 1.0f);
     float u2 = u * u;
@@ -242,7 +240,7 @@ float Exp(float x)
     // Taylor polynomial of e^f through f^9/9!, by Horner's rule from the highest term.
     float p = ((((((f * 2.7557319e-6f + 2.4801588e-5f) * f + 0.0001984127f) * f + 0.0013888889f) * f +
                  0.008333334f) * f + 0.041666668f) * f + 0.16666667f) * f + 0.5f;
-    return (p * f * f + (f + 1.0f)) * expTable.entries[TruncateToInt(n) + 88];
+    return (p * f * f + (f + 1.0f)) * expTable.entries[int32_t(n) + 88];
 }
 
 float Log(float x)

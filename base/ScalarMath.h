@@ -46,7 +46,9 @@ inline float Sqrt(float x)
 }
 
 // Trigonometry by a 256-entry table of full-turn fractions and short remainder polynomials.
-// Angles are in radians; any finite angle gives a finite result.
+// Angles are in radians. Every angle gives a finite result: from 2^31 table units (about
+// 5.3e7 radians) on, a float angle is a whole number of table turns and gives cos 1, sin 0, and
+// so do infinite and NaN angles.
 float Sin(float angle);
 float Cos(float angle);
 float Tan(float angle);
