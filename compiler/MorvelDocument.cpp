@@ -102,6 +102,8 @@ bool MorvelDocument::AcceptTopLevel(StructureNode* node)
 
 ResultCode MorvelDocument::Resolve()
 {
+    // A node recorded by an earlier resolve would otherwise take the place of this one's.
+    errorNode = nullptr;
     VORN_RETURN_IF_ERROR(StructureDocument::Resolve());
     for (StructureNode* child = root.GetFirstChild(); child; child = child->GetNextSibling())
         ResolveSubtree(this, child);

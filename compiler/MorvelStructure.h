@@ -4,6 +4,7 @@
 // its destructor releases its own members first, then the node base deletes the children.
 #include "base/Affine3.h"
 #include "base/StructureNode.h"
+#include "base/ValueType.h"
 
 #include <cstdint>
 
