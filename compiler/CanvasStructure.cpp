@@ -27,9 +27,9 @@ ResultCode CanvasStructure::Resolve(StructureDocument* document)
 void CanvasStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const
 {
     buffer.WriteLine("Canvas\n", 0, false);
-    buffer.WriteLine("{\n", 0, false);
+    buffer.OpenBlock();
     WriteChildren(this, document, buffer);
-    buffer.WriteLine("}\n", 0, false);
+    buffer.CloseBlock();
 }
 
 bool LayerStructure::AcceptChild(StructureDocument*, StructureNode* child)
@@ -40,9 +40,9 @@ bool LayerStructure::AcceptChild(StructureDocument*, StructureNode* child)
 void LayerStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const
 {
     buffer.WriteLine("Layer\n", 0, true);
-    buffer.WriteLine("{\n", 0, false);
+    buffer.OpenBlock();
     WriteChildren(this, document, buffer);
-    buffer.WriteLine("}\n", 0, false);
+    buffer.CloseBlock();
 }
 
 namespace
@@ -76,7 +76,7 @@ void NameStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) const
     if (!text || !text[0] || !firstChild || !IsStringNode(GetFirstChild()))
         return;
     const StringNode* strings = static_cast<const StringNode*>(GetFirstChild());
-    buffer.WriteLine("Name {string {", 0, prev != nullptr);
+    buffer.WriteLine("Name {string {", 0, buffer.FollowsContent());
     buffer.PutQuotedString(text);
     for (int32_t i = 1; i < strings->values.count; ++i)
     {
@@ -106,7 +106,8 @@ void MessageStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) co
     const StringNode* strings = static_cast<const StringNode*>(FindFirstChildOfType(kValueString));
     if (!strings || strings->values.count == 0)
         return;
-    bool blankLine = prev && static_cast<const StructureNode*>(prev)->type != 'mess';
+    const StructureNode* before = PreviousStructure(this);
+    bool blankLine = buffer.FollowsContent() && !(before && before->type == 'mess');
     buffer.WriteLine("Message (kind = ", 0, blankLine);
     buffer.PutQuotedString(kind.GetText());
     buffer.WriteText(") {string {");

@@ -141,7 +141,7 @@ void FillStructure::ScaleGradient(float scale, const Vector2& offset)
 
 void FillStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const
 {
-    buffer.WriteLine("Fill", 0, prev != nullptr);
+    buffer.WriteLine("Fill", 0, buffer.FollowsContent());
     if (!(rule == "nonzero"))
     {
         buffer.WriteText(" (rule = ");
@@ -154,9 +154,9 @@ void FillStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buff
         return;
     }
     buffer.PutChar('\n');
-    buffer.WriteLine("{\n", 0, false);
+    buffer.OpenBlock();
     WriteChildren(this, document, buffer);
-    buffer.WriteLine("}\n", 0, false);
+    buffer.CloseBlock();
 }
 
 } // namespace Vorn

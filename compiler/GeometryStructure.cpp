@@ -147,12 +147,12 @@ void GeometryStructureBase::WritePoints(MorvelTextBuffer& buffer, bool blankLine
 void GeometryStructureBase::WriteGeometryBlock(const char* identifier, MorvelDocument* document,
                                                MorvelTextBuffer& buffer) const
 {
-    buffer.WriteLine(identifier, 0, prev != nullptr);
+    buffer.WriteLine(identifier, 0, buffer.FollowsContent());
     buffer.PutChar('\n');
-    buffer.WriteLine("{\n", 0, false);
+    buffer.OpenBlock();
     bool wroteChildren = WriteChildren(this, document, buffer);
     WritePoints(buffer, wroteChildren);
-    buffer.WriteLine("}\n", 0, false);
+    buffer.CloseBlock();
 }
 
 } // namespace Vorn

@@ -7,6 +7,14 @@
 namespace Vorn
 {
 
+const StructureNode* PreviousStructure(const StructureNode* structure)
+{
+    const TreeNode* node = structure->prev;
+    while (node && IsDataNode(static_cast<const StructureNode*>(node)))
+        node = node->prev;
+    return static_cast<const StructureNode*>(node);
+}
+
 bool WriteChildren(const StructureNode* structure, MorvelDocument* document, MorvelTextBuffer& buffer)
 {
     bool wrote = false;
@@ -37,6 +45,7 @@ Affine3 CombineTransforms(const StructureNode* structure)
 void WriteMorvelFile(MorvelDocument* document, MorvelTextBuffer& buffer)
 {
     buffer.WriteText("// Morvel\n\n");
+    buffer.blockStart = true;
     for (const StructureNode* child = document->root.GetFirstChild(); child; child = child->GetNextSibling())
     {
         buffer.depth = 0;

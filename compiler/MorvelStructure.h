@@ -36,6 +36,9 @@ inline bool IsDataNode(const StructureNode* node)
     return node->baseType == kBaseTypePrimitive;
 }
 
+// The nearest previous sibling that is a structure, skipping data children; null if none.
+const StructureNode* PreviousStructure(const StructureNode* structure);
+
 // The children that are structures, written one level deeper in child order. True when any
 // was written.
 bool WriteChildren(const StructureNode* structure, MorvelDocument* document, MorvelTextBuffer& buffer);

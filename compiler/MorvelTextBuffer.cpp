@@ -2,9 +2,12 @@
 
 #include "base/FloatText.h"
 #include "base/InlineString.h"
+#include "base/LiteralReaders.h"
 #include "base/NumberText.h"
+#include "base/ScalarMath.h"
 #include "base/Text.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Vorn
@@ -74,6 +77,18 @@ void MorvelTextBuffer::WriteLine(const char* text, int32_t extraDepth, bool blan
     for (int32_t tabs = depth + extraDepth; tabs > 0; tabs -= 16)
         (void)Write(kTabs, uint32_t(tabs < 16 ? tabs : 16));
     WriteText(text);
+    blockStart = false;
+}
+
+void MorvelTextBuffer::OpenBlock()
+{
+    WriteLine("{\n", 0, false);
+    blockStart = true;
+}
+
+void MorvelTextBuffer::CloseBlock()
+{
+    WriteLine("}\n", 0, false);
 }
 
 // A byte that may stand inside a character literal as it is.
@@ -100,16 +115,45 @@ void MorvelTextBuffer::WriteCode(uint32_t code)
     (void)Write(text, uint32_t(FormatInt32(int32_t(code), text, 15)));
 }
 
+namespace
+{
+
+// Whether the text reads back as exactly x (any zero for zero and the subnormals, which the
+// float text writes as zero).
+bool ReadsBackAs(const char* text, float x)
+{
+    char* cursor = const_cast<char*>(text);
+    float read = 0.0f;
+    if (LexFloat(&cursor, &read) != kResultOkay || *cursor != 0)
+        return false;
+    return read == x || (read == 0.0f && x < kFloatMin && x > -kFloatMin);
+}
+
+} // namespace
+
 int32_t FormatMorvelFloat(float x, char* buffer)
 {
     uint32_t bits;
     std::memcpy(&bits, &x, 4);
-    if ((bits & 0x7F800000) != 0x7F800000)
-        return FormatFloat(x, buffer, 15);
-    buffer[0] = '0';
-    buffer[1] = 'x';
-    FormatHex32(buffer + 2, bits);
-    return 10;
+    if ((bits & 0x7F800000) == 0x7F800000)
+    {
+        buffer[0] = '0';
+        buffer[1] = 'x';
+        FormatHex32(buffer + 2, bits);
+        return 10;
+    }
+    int32_t length = FormatFloat(x, buffer, 15);
+    if (ReadsBackAs(buffer, x))
+        return length;
+    // The short text's exponent form scales by powers of ten in float and may land on a
+    // neighbouring float; then the fewest significant digits that read back exactly (nine
+    // always do, in at most 15 characters).
+    for (int32_t digits = 6;; ++digits)
+    {
+        length = std::snprintf(buffer, 16, "%.*g", digits, double(x));
+        if (digits == 9 || ReadsBackAs(buffer, x))
+            return length;
+    }
 }
 
 void MorvelTextBuffer::PutFloat(float x)

@@ -20,6 +20,7 @@ public:
     char* bytes;         // kBlockSize bytes of pending text
     uint32_t length = 0; // pending bytes, always below kBlockSize
     int32_t depth = 0;   // indentation depth of the structure being written
+    bool blockStart = true; // nothing written since the last "{" line (or the file header)
 
     MorvelTextBuffer(MorvelWriteCallback callback, void* userDataIn);
     // Hands the pending bytes to the callback (its answer is not looked at), frees the block.
@@ -36,10 +37,19 @@ public:
     // An optional newline (an empty line when the last line was complete), depth + extraDepth
     // tabs, then the text.
     void WriteLine(const char* text, int32_t extraDepth, bool blankLine);
+    // "{" and "}" on lines of their own at the buffer's depth.
+    void OpenBlock();
+    void CloseBlock();
+    // Whether a structure starting here follows other lines of its block, which is when the
+    // classes put an empty line before it. Deciding by what was written, not by the siblings
+    // in the tree (data children are written before or after the child structures), keeps
+    // written text the same when it is read and written again.
+    bool FollowsContent() const { return !blockStart; }
     // 'abcd' when the four bytes are printable and need no escape, else the signed decimal.
     void WriteCode(uint32_t code);
-    // The shared float text; non-finite values as their raw bits ("0x7F800000"), which the
-    // float literal reader takes back unchanged.
+    // The shared float text, or where that would read back as another float the shortest
+    // decimal that reads back exactly; non-finite values as their raw bits ("0x7F800000"),
+    // which the float literal reader takes back unchanged.
     void PutFloat(float x);
     void PutInt32(int32_t value);
     // The values separated by ", ".

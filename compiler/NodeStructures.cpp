@@ -9,11 +9,11 @@ namespace Vorn
 void WriteStructureBlock(const StructureNode* structure, const char* identifier, MorvelDocument* document,
                          MorvelTextBuffer& buffer)
 {
-    buffer.WriteLine(identifier, 0, structure->prev != nullptr);
+    buffer.WriteLine(identifier, 0, buffer.FollowsContent());
     buffer.PutChar('\n');
-    buffer.WriteLine("{\n", 0, false);
+    buffer.OpenBlock();
     WriteChildren(structure, document, buffer);
-    buffer.WriteLine("}\n", 0, false);
+    buffer.CloseBlock();
 }
 
 NodeStructureBase::NodeStructureBase(uint32_t typeCode) : MorvelStructure(typeCode)

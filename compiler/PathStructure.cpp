@@ -153,8 +153,8 @@ ResultCode PathStructure::Resolve(StructureDocument* document)
 
 void PathStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const
 {
-    buffer.WriteLine("Path\n", 0, prev != nullptr);
-    buffer.WriteLine("{\n", 0, false);
+    buffer.WriteLine("Path\n", 0, buffer.FollowsContent());
+    buffer.OpenBlock();
     bool wroteChildren = WriteChildren(this, document, buffer);
     bool firstData = true;
     for (const StructureNode* child = GetFirstChild(); child; child = child->GetNextSibling())
@@ -202,7 +202,7 @@ void PathStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buff
         buffer.PutChar('\n');
         buffer.WriteLine("}\n", 1, false);
     }
-    buffer.WriteLine("}\n", 0, false);
+    buffer.CloseBlock();
 }
 
 } // namespace Vorn

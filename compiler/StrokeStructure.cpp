@@ -136,7 +136,7 @@ void StrokeStructure::ScaleStroke(float scale)
 
 void StrokeStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const
 {
-    buffer.WriteLine("Stroke", 0, prev != nullptr);
+    buffer.WriteLine("Stroke", 0, buffer.FollowsContent());
     bool writeCap = !(cap == "flat");
     bool writeJoin = !(join == "bevel");
     bool writeMiter = !(miter == 4.0f);
@@ -161,15 +161,17 @@ void StrokeStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& bu
         buffer.PutChar(')');
     }
     buffer.PutChar('\n');
-    buffer.WriteLine("{\n", 0, false);
-    if (!(width == 1.0f))
+    buffer.OpenBlock();
+    // The width as Resolve takes it: the last float child.
+    const FloatNode* widthData = static_cast<const FloatNode*>(FindLastChildOfType(kValueFloat));
+    if (widthData && widthData->values.count == 1 && !(widthData->values[0] == 1.0f))
     {
         buffer.WriteLine("float {", 1, false);
-        buffer.PutFloat(width);
+        buffer.PutFloat(widthData->values[0]);
         buffer.WriteText("}\n");
     }
     WriteChildren(this, document, buffer);
-    buffer.WriteLine("}\n", 0, false);
+    buffer.CloseBlock();
 }
 
 } // namespace Vorn

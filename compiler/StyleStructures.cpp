@@ -22,10 +22,10 @@ ResultCode GetOnlyFloat(const StructureNode* structure, float* value)
     return kResultOkay;
 }
 
-// "<identifier> {float {v}}" on one line, after an empty line when there is a previous sibling.
-void WriteSingleFloat(const StructureNode* structure, const char* identifier, float value, MorvelTextBuffer& buffer)
+// "<identifier> {float {v}}" on one line, after an empty line when it follows other lines.
+void WriteSingleFloat(const char* identifier, float value, MorvelTextBuffer& buffer)
 {
-    buffer.WriteLine(identifier, 0, structure->prev != nullptr);
+    buffer.WriteLine(identifier, 0, buffer.FollowsContent());
     buffer.WriteText(" {float {");
     buffer.PutFloat(value);
     buffer.WriteText("}}\n");
@@ -63,7 +63,7 @@ ResultCode OffsetStructure::Resolve(StructureDocument*)
 void OffsetStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) const
 {
     if (const FloatNode* data = FirstFloatWithValues(this, 1))
-        WriteSingleFloat(this, "Offset", data->values[0], buffer);
+        WriteSingleFloat("Offset", data->values[0], buffer);
 }
 
 bool OpacityStructure::AcceptChild(StructureDocument*, StructureNode* child)
@@ -78,7 +78,8 @@ ResultCode OpacityStructure::Resolve(StructureDocument*)
 
 void OpacityStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) const
 {
-    WriteSingleFloat(this, "Opacity", value, buffer);
+    if (const FloatNode* data = FirstFloatWithValues(this, 1))
+        WriteSingleFloat("Opacity", data->values[0], buffer);
 }
 
 bool RangeStructure::AcceptChild(StructureDocument*, StructureNode* child)
@@ -108,12 +109,12 @@ void RangeStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) cons
     const FloatNode* data = FirstFloatWithValues(this, 4);
     if (!data)
         return;
-    buffer.WriteLine("Range\n", 0, prev != nullptr);
-    buffer.WriteLine("{\n", 0, false);
+    buffer.WriteLine("Range\n", 0, buffer.FollowsContent());
+    buffer.OpenBlock();
     buffer.WriteLine("float[2] {", 1, false);
     WritePairs(data->values.items, data->values.count >= 6 ? 6 : 4, buffer);
     buffer.WriteText("}\n");
-    buffer.WriteLine("}\n", 0, false);
+    buffer.CloseBlock();
 }
 
 bool RadiusStructure::AcceptChild(StructureDocument*, StructureNode* child)
@@ -145,7 +146,7 @@ void RadiusStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) con
     const FloatNode* data = FirstFloatWithValues(this, 1);
     if (!data)
         return;
-    buffer.WriteLine("Radius ", 0, prev != nullptr);
+    buffer.WriteLine("Radius ", 0, buffer.FollowsContent());
     if (data->arraySize == 2 && data->values.count >= 2)
     {
         buffer.WriteText("{float[2] {{");
@@ -246,8 +247,9 @@ void ColorStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) cons
     }
     if (!data)
         return;
-    const StructureNode* before = static_cast<const StructureNode*>(prev);
-    bool blankLine = before && before->type != 'colr' && !(parent && GetParent()->type == 'comp');
+    const StructureNode* before = PreviousStructure(this);
+    bool blankLine = buffer.FollowsContent() && !(before && before->type == 'colr') &&
+                     !(parent && GetParent()->type == 'comp');
     buffer.WriteLine("Color", 0, blankLine);
     if (palette != 0)
     {
@@ -352,7 +354,7 @@ const float* GradientStructure::GetValues() const
 void GradientStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const
 {
     bool linear = kind == "linear";
-    buffer.WriteLine("Gradient", 0, prev != nullptr);
+    buffer.WriteLine("Gradient", 0, buffer.FollowsContent());
     if (!linear)
     {
         buffer.WriteText(" (kind = ");
@@ -366,7 +368,7 @@ void GradientStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& 
         buffer.WriteText(" (object)");
     }
     buffer.PutChar('\n');
-    buffer.WriteLine("{\n", 0, false);
+    buffer.OpenBlock();
     const FloatNode* data = FirstFloatWithValues(this, linear ? 3 : 2);
     if (data)
     {
@@ -375,7 +377,7 @@ void GradientStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& 
         buffer.WriteText("}}\n");
     }
     WriteChildren(this, document, buffer);
-    buffer.WriteLine("}\n", 0, false);
+    buffer.CloseBlock();
 }
 
 bool DashStructure::AcceptChild(StructureDocument*, StructureNode* child)
@@ -385,8 +387,8 @@ bool DashStructure::AcceptChild(StructureDocument*, StructureNode* child)
 
 void DashStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const
 {
-    buffer.WriteLine("Dash\n", 0, prev != nullptr);
-    buffer.WriteLine("{\n", 0, false);
+    buffer.WriteLine("Dash\n", 0, buffer.FollowsContent());
+    buffer.OpenBlock();
     bool wroteOffset = WriteChildren(this, document, buffer);
     const FloatNode* data = FindFirstFloatChild(this);
     if (data && data->values.count > 1)
@@ -395,7 +397,7 @@ void DashStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buff
         WritePairs(data->values.items, data->values.count, buffer);
         buffer.WriteText("}\n");
     }
-    buffer.WriteLine("}\n", 0, false);
+    buffer.CloseBlock();
 }
 
 } // namespace Vorn

@@ -77,7 +77,8 @@ TransformStructureBase::TransformStructureBase(uint32_t typeCode) : MorvelStruct
 
 void TransformStructureBase::WriteStart(MorvelTextBuffer& buffer) const
 {
-    bool blankLine = prev && static_cast<const StructureNode*>(prev)->baseType != kBaseTypeTransform;
+    const StructureNode* before = PreviousStructure(this);
+    bool blankLine = buffer.FollowsContent() && !(before && before->baseType == kBaseTypeTransform);
     buffer.WriteLine("", 0, blankLine);
 }
 

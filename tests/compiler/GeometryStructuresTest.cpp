@@ -95,7 +95,7 @@ TEST(GeometryStructures, CurvesAndContours)
          {{3, false, true}}},
         {"Path {float[2]* {M{0, 0}, L{1, 0}} float[2]* {} float[2]* {Z{5, 5}, L{6, 5}, L{6, 6}}}",
          {{0, 0, 1, 0, 1, 0}, {1, 0, 0, 0, 0, 0}, {5, 5, 6, 5, 6, 5}, {6, 5, 6, 6, 6, 6}, {6, 6, 5, 5, 5, 5}},
-         {{2, false, false}, {3, true, false}}},
+         {{2, false, true}, {3, true, false}}},
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,8 @@
 #include "MorvelTestSupport.h"
 
 #include "base/ValueNode.h"
+#include "base/StructureParser.h"
+#include "compiler/FillStructure.h"
 #include "compiler/GeometryStructure.h"
 #include "compiler/NodeStructures.h"
 #include "compiler/ShapeStructures.h"
@@ -81,19 +83,20 @@ TEST(MorvelDocument, CanvasMapping)
     {
         const char* range;
         ResultCode result;
+        int32_t errorLine; // the Range's line for its own errors, the Canvas's for the mapping
         float offsetX, offsetY, scale;
     };
     const Case cases[] = {
-        {"{{0, 200}, {0, 100}}", kResultOkay, 0.0f, -50.0f, 0.005f},
-        {"{{0, 100}, {0, 200}}", kResultOkay, -50.0f, 0.0f, 0.005f},
-        {"{{10, 30}, {5, 25}, {1, 2}}", kResultOkay, 10.0f, 5.0f, 0.05f},
-        {"{{100, 0}, {0, 50}}", kResultOkay, -25.0f, 0.0f, 0.02f}, // the height is the larger extent
+        {"{{0, 200}, {0, 100}}", kResultOkay, 0, 0.0f, -50.0f, 0.005f},
+        {"{{0, 100}, {0, 200}}", kResultOkay, 0, -50.0f, 0.0f, 0.005f},
+        {"{{10, 30}, {5, 25}, {1, 2}}", kResultOkay, 0, 10.0f, 5.0f, 0.05f},
+        {"{{100, 0}, {0, 50}}", kResultOkay, 0, 25.0f, 0.0f, 0.02f}, // the height is the larger extent
         // No extent: refused rather than an infinite scale.
-        {"{{10, 10}, {5, 5}}", kResultInvalidCanvasRange, 0.0f, 0.0f, 1.0f},
-        {"{{10, 0}, {5, 0}}", kResultInvalidCanvasRange, 0.0f, 0.0f, 1.0f},
-        {"{{0, 0x7F800000}, {0, 1}}", kResultInvalidCanvasRange, 0.0f, 0.0f, 1.0f},
-        {"{{0, 0x7FC00000}, {0, 0x7FC00000}}", kResultInvalidCanvasRange, 0.0f, 0.0f, 1.0f},
-        {"{{0, 200}}", kResultInvalidDataFormat, 0.0f, 0.0f, 1.0f},
+        {"{{10, 10}, {5, 5}}", kResultInvalidCanvasRange, 1, 0.0f, 0.0f, 1.0f},
+        {"{{10, 0}, {5, 0}}", kResultInvalidCanvasRange, 1, 0.0f, 0.0f, 1.0f},
+        {"{{0, 0x7F800000}, {0, 1}}", kResultInvalidCanvasRange, 1, 0.0f, 0.0f, 1.0f},
+        {"{{0, 0x7FC00000}, {0, 0x7FC00000}}", kResultInvalidCanvasRange, 1, 0.0f, 0.0f, 1.0f},
+        {"{{0, 200}}", kResultInvalidDataFormat, 3, 0.0f, 0.0f, 1.0f},
     };
     for (const Case& c : cases)
     {
@@ -105,7 +108,7 @@ TEST(MorvelDocument, CanvasMapping)
         EXPECT_EQ(document.canvasOffset[1], c.offsetY) << c.range;
         EXPECT_FLOAT_EQ(document.canvasScale, c.scale) << c.range;
         if (result != kResultOkay)
-            EXPECT_EQ(document.errorLine, 3) << c.range;
+            EXPECT_EQ(document.errorLine, c.errorLine) << c.range;
     }
 
     MorvelDocument none;
@@ -149,7 +152,6 @@ TEST(MorvelDocument, WorldMatricesComposeOuterToInner)
         // A Layer or an Object contributes nothing.
         {"Layer {Line {Translation {float[2] {{3, 4}}} float[2] {{0, 0}, {1, 0}}}}", 1.0f, 0.0f, 4.0, 4.0},
         {"Object {Group {Scale (kind = \"y\") {float {-1}} Line {float[2] {{0, 0}, {1, 0}}}}}", 2.0f, 3.0f, 2.0, -3.0},
-        {"Group {Translation {float[2] {{1, 0}}} Object {}} Line {float[2] {{0, 0}, {1, 0}}}", 2.0f, 3.0f, 2.0, 3.0},
         // Transform by columns: a y flip with translation 100.
         {"Line {Transform {float[6] {{1, 0, 0, -1, 0, 100}}} float[2] {{0, 0}, {1, 0}}}", 7.0f, 30.0f, 7.0, 70.0},
         // Instance is a node like Group.

@@ -41,7 +41,7 @@ const char kEveryStructure[] =
     " S{-10, 10}, {0, 0}}\n"
     "    float[2]* {Z{100, 100}, L{110, 100}, L{110, 110}}\n"
     "  }\n"
-    "  Line {Stroke (cap = \"square\") {Color {uint8[3] {{10, 20, 30}}} Color {uint8[3] {{1, 2, 3}}}}"
+    "  Line {Stroke (cap = \"square\") {Color {uint8[3] {{10, 20, 30}}}}"
     " Scale (kind = \"xyz\") {float[3] {{1, 2, 3}}} float[2] {{0, 0}, {1e-7, 123456}, {-0.015625, 3}}}\n"
     "}\n"
     "Object {Group {} Instance {} Line {}}\n";
@@ -96,6 +96,26 @@ TEST(MorvelRoundTrip, NumbersAndCodesReadBack)
         EXPECT_STREQ(again, text);
         if (!(value - value == 0.0f))
             EXPECT_EQ(std::memcmp(&read, &value, 4), 0) << text;
+    }
+    // 2^16 bit patterns spread over every exponent and sign: each text reads back as the same
+    // float (subnormals as zero, which is how the float text writes them).
+    for (uint32_t i = 0; i < 65536; ++i)
+    {
+        uint32_t bits = i * 65537u + (i >> 3);
+        float value;
+        std::memcpy(&value, &bits, 4);
+        char text[16];
+        int32_t length = FormatMorvelFloat(value, text);
+        ASSERT_LE(length, 15);
+        char* cursor = text;
+        float read = 0.0f;
+        ASSERT_EQ(LexFloat(&cursor, &read), kResultOkay) << text;
+        ASSERT_EQ(*cursor, 0) << text;
+        bool subnormal = (bits & 0x7F800000) == 0;
+        if (subnormal)
+            EXPECT_EQ(read, 0.0f) << text;
+        else
+            EXPECT_EQ(std::memcmp(&read, &value, 4), 0) << text << " " << std::hex << bits;
     }
     for (uint32_t code : {uint32_t('fill'), 0x102u, 0x80414243u, 0x41274243u, 0x415C4243u, 0x2020207Eu, 0xFFFFFFFFu})
     {

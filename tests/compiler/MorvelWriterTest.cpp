@@ -1,6 +1,7 @@
 #include "MorvelTestSupport.h"
 
 #include "base/ValueNode.h"
+#include "compiler/MorvelData.h"
 #include "compiler/MorvelTextBuffer.h"
 #include "compiler/NameStructures.h"
 
@@ -97,9 +98,16 @@ TEST(MorvelWriter, WritesEachStructureInItsForm)
          "Path\n{\n\tfloat[2]*\n\t{\n"
          "\t\tC{1.0, 1.0}, {2.0, 2.0}, {3.0, 3.0}, C{1.0, 1.0}, {2.0, 2.0}, {3.0, 3.0}, C{1.0, 1.0}, {2.0, 2.0}, {3.0, 3.0},\n"
          "\t\tL{0.0, 0.0}\n\t}\n}\n"},
-        // Data the writer cannot show is left out: an empty Radius, a single value in a Line.
-        {"Line {float[2] {{0, 0}}} Line {Fill {Color {float[3] {}}}}", false,
-         "Line\n{\n}\n\nLine\n{\n\tFill\n\t{\n\t}\n}\n"},
+        // Empty data: no points block for a Line, an empty list for a Color.
+        {"Line {float[2] {}} Line {Fill {Color {float[3] {}}}}", false,
+         "Line\n{\n}\n\nLine\n{\n\tFill\n\t{\n\t\tColor {float[3] {}}\n\t}\n}\n"},
+        // Empty lines follow what was written, wherever the data children stand in the tree.
+        {"Line {float[2] {{0, 0}, {1, 1}} Translation {float[2] {{1, 2}}} Fill {}} "
+         "Line {Stroke {Color {float[3] {{1, 1, 1}}} float {2}}}",
+         true,
+         "Line\n{\n\tTranslation {float[2] {{1.0, 2.0}}}\n\n\tFill {}\n\n"
+         "\tfloat[2]\n\t{\n\t\t{0.0, 0.0}, {1.0, 1.0}\n\t}\n}\n\n"
+         "Line\n{\n\tStroke\n\t{\n\t\tfloat {2.0}\n\n\t\tColor {float[3] {{1.0, 1.0, 1.0}}}\n\t}\n}\n"},
     };
     for (const Case& c : cases)
     {
@@ -110,7 +118,8 @@ TEST(MorvelWriter, WritesEachStructureInItsForm)
     }
 }
 
-// Name and Message stand only in font structures; here they are built under an Object.
+// Name and Message stand only in font structures; here they are built inside an Object, after
+// an optional previous sibling.
 TEST(MorvelWriter, NameAndMessage)
 {
     struct Case
@@ -118,49 +127,53 @@ TEST(MorvelWriter, NameAndMessage)
         uint32_t type;
         std::vector<const char*> strings; // empty: no string child
         const char* kind;
-        bool previous;        // a previous sibling exists
-        uint32_t previousType;
+        uint32_t previousType;            // 0: no previous sibling
         ResultCode resolved;
         const char* written;
     };
     const Case cases[] = {
-        {'name', {"A", "B"}, nullptr, false, 0, kResultOkay, "Name {string {\"A\", \"B\"}}\n"},
-        {'name', {"say \"hi\""}, nullptr, true, 'grup', kResultOkay, "\nName {string {\"say \\\"hi\\\"\"}}\n"},
-        {'name', {"", "B"}, nullptr, false, 0, kResultOkay, ""},
-        {'name', {}, nullptr, false, 0, kResultMissingStructure, ""},
-        {'mess', {"Hello", "unused"}, "copyright", true, 'grup', kResultOkay,
-         "\nMessage (kind = \"copyright\") {string {\"Hello\"}}\n"},
-        {'mess', {"Hi"}, "", true, 'mess', kResultOkay, "Message (kind = \"\") {string {\"Hi\"}}\n"},
-        {'mess', {}, "x", false, 0, kResultOkay, ""},
+        {'name', {"A", "B"}, nullptr, 0, kResultOkay, "Object\n{\n\tName {string {\"A\", \"B\"}}\n}\n"},
+        {'name', {"say \"hi\""}, nullptr, 'grup', kResultOkay,
+         "Object\n{\n\tGroup\n\t{\n\t}\n\n\tName {string {\"say \\\"hi\\\"\"}}\n}\n"},
+        {'name', {"", "B"}, nullptr, 0, kResultOkay, "Object\n{\n}\n"},
+        {'name', {}, nullptr, 0, kResultMissingStructure, "Object\n{\n}\n"},
+        {'mess', {"Hello", "unused"}, "copyright", 'grup', kResultOkay,
+         "Object\n{\n\tGroup\n\t{\n\t}\n\n\tMessage (kind = \"copyright\") {string {\"Hello\"}}\n}\n"},
+        {'mess', {"Hi"}, "", 'mess', kResultOkay,
+         "Object\n{\n\tMessage (kind = \"k\") {string {\"first\"}}\n\tMessage (kind = \"\") {string {\"Hi\"}}\n}\n"},
+        {'mess', {}, "x", 0, kResultOkay, "Object\n{\n}\n"},
+    };
+    auto strings = [](std::initializer_list<const char*> texts) {
+        StringNode* node = new StringNode;
+        for (const char* text : texts)
+            node->values.Append(InlineString(text));
+        return node;
     };
     for (const Case& c : cases)
     {
         MorvelDocument document;
         StructureNode* holder = document.MakeNode(InlineString("Object"));
         document.root.AppendChild(holder);
-        if (c.previous)
-            holder->AppendChild(c.previousType == 'mess' ? static_cast<StructureNode*>(new MessageStructure("k"))
-                                                         : document.MakeNode(InlineString("Group")));
+        if (c.previousType == 'grup')
+            holder->AppendChild(document.MakeNode(InlineString("Group")));
+        if (c.previousType == 'mess')
+        {
+            MessageStructure* previous = new MessageStructure("k");
+            previous->AppendChild(strings({"first"}));
+            holder->AppendChild(previous);
+        }
         MorvelStructure* structure = c.type == 'name' ? static_cast<MorvelStructure*>(new NameStructure)
                                                       : static_cast<MorvelStructure*>(new MessageStructure(c.kind));
         holder->AppendChild(structure);
         if (!c.strings.empty())
         {
-            StringNode* strings = new StringNode;
-            for (const char* s : c.strings)
-                strings->values.Append(InlineString(s));
-            structure->AppendChild(strings);
+            StringNode* node = new StringNode;
+            for (const char* text : c.strings)
+                node->values.Append(InlineString(text));
+            structure->AppendChild(node);
         }
         EXPECT_EQ(structure->Resolve(&document), c.resolved);
-        std::string text;
-        {
-            MorvelTextBuffer buffer([](const void* data, uint32_t count, void* user) {
-                static_cast<std::string*>(user)->append(static_cast<const char*>(data), count);
-                return true;
-            }, &text);
-            structure->WriteMorvel(&document, buffer);
-        }
-        EXPECT_EQ(text, c.written);
+        EXPECT_EQ(WriteMorvelText(document), std::string(kHeader) + c.written);
     }
 }
 

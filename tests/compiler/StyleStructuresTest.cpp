@@ -92,10 +92,11 @@ TEST(StyleStructures, ColorConversions)
         ASSERT_EQ(color->Resolve(&document), kResultOkay) << c.data;
         EXPECT_EQ(color->colorCount, c.count) << c.data;
         ColorRgba linear = color->GetColor(0);
-        // Float data is used as it stands; byte data through the decoding table (float).
-        EXPECT_NEAR(linear.red, c.r, 1e-6) << c.data;
-        EXPECT_NEAR(linear.green, c.g, 1e-6) << c.data;
-        EXPECT_NEAR(linear.blue, c.b, 1e-6) << c.data;
+        // Float data is used as it stands; byte data through the decoding table, whose entries
+        // keep five significant digits (byte 1 decodes to 0.0003 for 0.00030353).
+        EXPECT_NEAR(linear.red, c.r, 5e-6) << c.data;
+        EXPECT_NEAR(linear.green, c.g, 5e-6) << c.data;
+        EXPECT_NEAR(linear.blue, c.b, 5e-6) << c.data;
         EXPECT_NEAR(linear.alpha, c.a, 1e-6) << c.data;
         ColorRgba8 bytes = color->GetColorRgba8(0);
         EXPECT_EQ(bytes.red, c.r8) << c.data;
@@ -235,9 +236,12 @@ TEST(StyleStructures, ScaleStroke)
         EXPECT_EQ(style.dashArray[i], 0.01f * expected[i]);
 
     // A pattern that vanishes in the scaling is dropped rather than handed to the dash walk.
-    ASSERT_EQ(document.Resolve(), kResultOkay);
-    stroke->ScaleStroke(1e-45f);
-    EXPECT_EQ(stroke->strokeStyle.dashCount, 0);
+    MorvelDocument tiny;
+    ASSERT_EQ(tiny.ParseText("Line {Stroke {Dash {float[2] {{0.25, 0.25}}}} float[2] {{0, 0}, {1, 0}}}"), kResultOkay);
+    StrokeStructure* vanishing = Find<StrokeStructure>(tiny, 'strk');
+    ASSERT_EQ(vanishing->strokeStyle.dashCount, 2);
+    vanishing->ScaleStroke(1e-45f); // 0.25 times the smallest subnormal rounds to 0
+    EXPECT_EQ(vanishing->strokeStyle.dashCount, 0);
 }
 
 // A gradient carried by a matrix keeps its value at corresponding points: the new line at
