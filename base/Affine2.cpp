@@ -1,7 +1,5 @@
 #include "base/Affine2.h"
 
-#include "base/MatrixProduct.h"
-
 namespace Vorn
 {
 
@@ -47,18 +45,23 @@ Affine2 operator*(const Affine2& a, const Affine2& b)
     return Affine2(a * b.GetColumn(0), a * b.GetColumn(1), a * b.GetTranslation());
 }
 
-Matrix3 operator*(const Matrix3& a, const Affine2& b)
+namespace
 {
-    Matrix3 r;
-    MultiplyColumnMajor<3>(a.m, b.m, r.m);
-    return r;
+
+// The transform as a full 3x3 matrix, last row (0, 0, 1) whatever the storage holds there.
+Matrix3 FullMatrix(const Affine2& a)
+{
+    return Matrix3(Vector3(a.GetColumn(0), 0.0f), Vector3(a.GetColumn(1), 0.0f), Vector3(Vector2(a.GetTranslation()), 1.0f));
 }
+
+} // namespace
+
+Matrix3 operator*(const Matrix3& a, const Affine2& b) { return a * FullMatrix(b); }
 
 Matrix3 operator*(const Affine2& a, const Matrix3& b)
 {
-    Matrix3 r;
-    MultiplyColumnMajor<3>(a.m, b.m, r.m);
-    // Written out so that the result's last row is exactly b's, whatever a's storage holds.
+    Matrix3 r = FullMatrix(a) * b;
+    // The last row is exactly b's (0 b0j + 0 b1j + 1 b2j would turn an infinite entry into NaN).
     for (int column = 0; column < 3; ++column)
         r(2, column) = b(2, column);
     return r;

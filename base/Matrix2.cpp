@@ -1,6 +1,6 @@
 #include "base/Matrix2.h"
 
-#include "base/MatrixProduct.h"
+#include "base/MatrixKernels.h"
 
 namespace Vorn
 {
@@ -13,8 +13,7 @@ Matrix2& Matrix2::operator*=(const Matrix2& b)
 
 Matrix2& Matrix2::operator*=(float s)
 {
-    for (float& e : m)
-        e *= s;
+    ScaleEntries<4>(m, s);
     return *this;
 }
 
@@ -73,10 +72,7 @@ Vector2 operator*(const Vector2& v, const Matrix2& a)
 
 bool operator==(const Matrix2& a, const Matrix2& b)
 {
-    for (int i = 0; i < 4; ++i)
-        if (a.m[i] != b.m[i])
-            return false;
-    return true;
+    return EqualEntries<4>(a.m, b.m);
 }
 
 float Determinant(const Matrix2& a) { return a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0); }

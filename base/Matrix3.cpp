@@ -1,6 +1,6 @@
 #include "base/Matrix3.h"
 
-#include "base/MatrixProduct.h"
+#include "base/MatrixKernels.h"
 
 namespace Vorn
 {
@@ -20,8 +20,7 @@ Matrix3& Matrix3::operator*=(const Matrix3& b) { return *this = *this * b; }
 
 Matrix3& Matrix3::operator*=(float s)
 {
-    for (float& e : m)
-        e *= s;
+    ScaleEntries<9>(m, s);
     return *this;
 }
 
@@ -187,10 +186,7 @@ Vector3 operator*(const Vector3& v, const Matrix3& a)
 
 bool operator==(const Matrix3& a, const Matrix3& b)
 {
-    for (int i = 0; i < 9; ++i)
-        if (a.m[i] != b.m[i])
-            return false;
-    return true;
+    return EqualEntries<9>(a.m, b.m);
 }
 
 float Determinant(const Matrix3& a)

@@ -1,6 +1,6 @@
 #include "base/Matrix4.h"
 
-#include "base/MatrixProduct.h"
+#include "base/MatrixKernels.h"
 
 namespace Vorn
 {
@@ -73,10 +73,7 @@ Vector4 operator*(const Point2& p, const Matrix4& a) { return RowTimes(Vector4(p
 
 bool operator==(const Matrix4& a, const Matrix4& b)
 {
-    for (int i = 0; i < 16; ++i)
-        if (a.m[i] != b.m[i])
-            return false;
-    return true;
+    return EqualEntries<16>(a.m, b.m);
 }
 
 float Determinant(const Matrix4& a)

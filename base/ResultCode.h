@@ -38,6 +38,17 @@ using ResultCode = uint32_t;
     X(kResultCharEndOfFile, 'CHEF', "") \
     X(kResultReferenceInvalid, 'RFIV', "") \
     X(kResultBase64Invalid, 'BSIV', "") \
+    X(kResultDataTruncated, 'DTRN', "Data file is too short: a header or table reaches past the end of the file.") \
+    X(kResultDataAlignment, 'DALN', "Data file is misaligned: tables must start on a 4-byte boundary of a 4-byte aligned buffer.") \
+    X(kResultDataCount, 'DCNT', "Data file holds a negative or too large count.") \
+    X(kResultDataIndex, 'DIDX', "Data file names a glyph, layer, mesh or vertex outside its table.") \
+    X(kResultDataCurveRun, 'DRUN', "Data file holds a curve run outside the curve texture or runs that do not add up to the glyph's curve count.") \
+    X(kResultDataLocation, 'DLOC', "Data file holds a band location outside the band texture.") \
+    X(kResultTextureSize, 'TSIZ', "Texture size is outside the limits: curve textures at most 4096 x 8192 texels, band textures 4096 texels wide when they have more than one row.") \
+    X(kResultTexelExpansion, 'TEXP', "Compressed texel block does not expand to exactly its texture size.") \
+    X(kResultDataOutline, 'DOTL', "Font has an outline glyph table but no 'OTLN' chunk.") \
+    X(kResultDataWork, 'DWRK', "Data file tables refer to the same entries too often to be checked.") \
+    X(kResultCompressedBlockDamaged, 'LZDM', "Compressed block is damaged: it does not expand to its stated size.") \
     X(kResultMissingStructure, 'MSSB', "A required structure or data child is missing.") \
     X(kResultExtraStructure, 'EXSB', "A structure or data child appears more often than allowed.") \
     X(kResultInvalidDataFormat, 'IVDF', "A data child has the wrong number of values or an invalid value.") \

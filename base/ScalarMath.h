@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <cstdint>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace Vorn
 {

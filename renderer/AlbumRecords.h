@@ -2,6 +2,8 @@
 // The album part of a compiled album file, read in place after its validating load
 // (AlbumFileValidate.h). The compiler writes these records; the layer and picture writers
 // draw from them.
+#include "base/Color.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -40,7 +42,7 @@ struct PictureRecord
 struct LayerEntry
 {
     int32_t index;      // >= 0: LayerRecord index; < 0: ~index is a MeshEntry of the picture
-    uint8_t color[4];   // r, g, b sRGB-encoded, alpha linear
+    ColorRgba8 color;   // r, g, b sRGB-encoded, alpha linear
     float matrix[4];    // 2x2 by columns: m0, m1 first column, m2, m3 second; layer -> picture, y up
     float translation[2];
 };

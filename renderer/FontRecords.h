@@ -2,6 +2,8 @@
 // The records of a compiled font file after its 80-byte DataFileHeader: font blocks, glyph
 // records and the tables they reach. Offsets are relative to the record they are named with;
 // the validating load (FontFileValidate.h) checks all of them before anything reads through.
+#include "base/Color.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -126,7 +128,7 @@ struct DecorationMetrics
 struct ColorLayerEntry
 {
     int32_t glyph;    // a glyph of the same glyph table
-    uint8_t color[4]; // r, g, b sRGB-encoded, alpha linear
+    ColorRgba8 color; // r, g, b sRGB-encoded, alpha linear
 };
 
 struct AnchorRecord

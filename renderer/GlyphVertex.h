@@ -59,25 +59,4 @@ static_assert(offsetof(GlyphVertex, banding) == 48);
 static_assert(offsetof(GlyphVertex, color) == 64);
 static_assert(offsetof(GlyphVertexFloat, color) == 64);
 
-// One colour channel as an unsigned normalised byte: clamped to [0, 1] (NaN gives 0), then
-// int(c * 255 + 0.5).
-inline uint8_t PackColorChannel(float c)
-{
-    c = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
-    return uint8_t(int(c * 255.0f + 0.5f));
-}
-
-// Stores a linear float colour in the vertex's colour form.
-inline void StoreVertexColor(GlyphVertex& vertex, const float color[4])
-{
-    for (int i = 0; i < 4; ++i)
-        vertex.color[i] = PackColorChannel(color[i]);
-}
-
-inline void StoreVertexColor(GlyphVertexFloat& vertex, const float color[4])
-{
-    for (int i = 0; i < 4; ++i)
-        vertex.color[i] = color[i];
-}
-
 } // namespace Vorn

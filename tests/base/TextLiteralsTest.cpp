@@ -183,7 +183,8 @@ std::vector<std::string> EncodeWithCoreutils(const std::vector<std::vector<uint8
         FILE* file = std::fopen(path.c_str(), "wb");
         if (!file)
             return {};
-        std::fwrite(buffers[i].data(), 1, buffers[i].size(), file);
+        if (!buffers[i].empty())
+            std::fwrite(buffers[i].data(), 1, buffers[i].size(), file);
         std::fclose(file);
     }
     std::string command = std::string("cd ") + directory + " && for i in $(seq 0 " +

@@ -1,10 +1,10 @@
 #include "renderer/GeometryBuffer.h"
 #include "renderer/GlyphVertex.h"
+#include "renderer/TriangulationTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 namespace Vorn
 {
@@ -33,28 +33,6 @@ TEST(GeometryOutput, VariantIsChosenOnlyByTheValueOne)
     EXPECT_EQ(GeometryVariant(nullptr), 0u);
 }
 
-TEST(GeometryOutput, ColorChannelsPackClamped)
-{
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
-    struct Case
-    {
-        float value;
-        int expected;
-    };
-    const Case cases[] = {{1.0f, 255}, {0.5f, 128}, {0.0f, 0}, {-0.0f, 0}, {0.2f, 51},
-                          {2.0f, 255}, {-1.0f, 0},  {nan, 0},  {inf, 255}, {-inf, 0}};
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(PackColorChannel(c.value), c.expected) << c.value;
-        // Inside [0, 1] the packing is the plain rounding formula.
-        if (c.value >= 0.0f && c.value <= 1.0f)
-        {
-            EXPECT_EQ(PackColorChannel(c.value), int(std::floor(double(c.value) * 255.0 + 0.5)));
-        }
-    }
-}
-
 TEST(GeometryOutput, BandMaxWordStaysInsideItsFields)
 {
     EXPECT_EQ(MakeBandMaxWord(1, 1), 0u);
@@ -63,6 +41,58 @@ TEST(GeometryOutput, BandMaxWordStaysInsideItsFields)
     EXPECT_EQ(MakeBandMaxWord(256, 256), 255u | 255u << 16);
     // A count too large for its field never spills into the flag bits.
     EXPECT_EQ(MakeBandMaxWord(0x10000, 0x300) & 0xFF000000u, 0u);
+}
+
+// Every row triangulates its polygon: on a convex polygon of its vertex count, the triangles
+// are counter-clockwise like the polygon and their areas add up to the polygon's area.
+TEST(GeometryOutput, TriangulationRowsPartitionTheirPolygon)
+{
+    const uint32_t rowVertexCount[kTriangulationRowCount] = {3, 4, 4, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6};
+    for (uint32_t row = 0; row < kTriangulationRowCount; ++row)
+    {
+        const uint32_t n = rowVertexCount[row];
+        double x[6], y[6];
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            // A convex polygon with uneven sides, counter-clockwise.
+            const double angle = 2.0 * M_PI * (k + 0.1 * k * k) / (n + 0.1 * n * n);
+            x[k] = std::cos(angle);
+            y[k] = std::sin(angle);
+        }
+        double polygonArea = 0.0;
+        for (uint32_t k = 0; k < n; ++k)
+            polygonArea += 0.5 * (x[k] * y[(k + 1) % n] - x[(k + 1) % n] * y[k]);
+        double sum = 0.0;
+        for (uint32_t t = 0; t < 4; ++t)
+        {
+            const uint8_t* tri = triangulationTable[row] + 3 * t;
+            if (t >= n - 2)
+            {
+                EXPECT_EQ(tri[0] | tri[1] | tri[2], 0) << "row " << row;
+                continue;
+            }
+            ASSERT_LT(tri[0], n);
+            ASSERT_LT(tri[1], n);
+            ASSERT_LT(tri[2], n);
+            const double area = 0.5 * ((x[tri[1]] - x[tri[0]]) * (y[tri[2]] - y[tri[0]]) -
+                                       (x[tri[2]] - x[tri[0]]) * (y[tri[1]] - y[tri[0]]));
+            EXPECT_GT(area, 0.0) << "row " << row << " triangle " << t;
+            sum += area;
+        }
+        EXPECT_NEAR(sum, polygonArea, 1e-12) << "row " << row;
+    }
+}
+
+TEST(GeometryOutput, PolygonCodesOutsideTheTableDrawQuads)
+{
+    struct Case
+    {
+        uint32_t code, expected;
+    };
+    const Case cases[] = {{0x0000, 0}, {0x0003, 3}, {0x0305, 5}, {0x0F06, 6}, {0x1006, 0},
+                          {0xFF04, 0}, {0x0001, 0}, {0x0002, 0}, {0x0007, 0}, {0x000F, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PolygonVertexCount(c.code), c.expected) << std::hex << c.code;
 }
 
 } // namespace

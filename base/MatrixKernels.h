@@ -1,5 +1,6 @@
 #pragma once
-// Shared kernels of the matrix families: products of column-major square matrices.
+// Shared kernels of the matrix families: products of column-major square matrices and
+// entry-wise scaling and comparison.
 
 namespace Vorn
 {
@@ -42,6 +43,23 @@ constexpr void TransformRowColumnMajor(const float* v, const float* a, float* ou
             sum += v[k] * a[column * n + k];
         out[column] = sum;
     }
+}
+
+// Every entry of an array of `count` entries times s.
+template <int count>
+constexpr void ScaleEntries(float* m, float s)
+{
+    for (int i = 0; i < count; ++i)
+        m[i] *= s;
+}
+
+template <int count>
+constexpr bool EqualEntries(const float* a, const float* b)
+{
+    for (int i = 0; i < count; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 } // namespace Vorn

@@ -1,0 +1,344 @@
+#include "base/LzBlock.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace Vorn
+{
+
+namespace
+{
+
+constexpr uint32_t kWindowSize = 32768; // chain nodes; the match window
+constexpr uint32_t kKeyCount = 4096;    // chain heads
+constexpr uint32_t kChainWalkLimit = 256;
+constexpr uint32_t kNone = 0xFFFFFFFF;
+constexpr uint8_t kPadding = 0xE0;
+
+// One chain node per window slot; the slot of position p is p mod 32768.
+struct MatchNode
+{
+    uint32_t previous; // node index, kNone at the head of its chain
+    uint32_t next;     // node index, kNone at the end
+    uint32_t position; // kNone while the node is empty
+};
+
+// The compressor's work state: chains of positions with the same key, newest first.
+struct MatchTables
+{
+    MatchNode nodes[kWindowSize];
+    uint32_t heads[kKeyCount];
+};
+
+// The first byte and the high four bits of the second.
+inline uint32_t MatchKey(const uint8_t* input, uint32_t position)
+{
+    return uint32_t(input[position]) << 4 | input[position + 1] >> 4;
+}
+
+// Links the position's node at the head of its key's chain, first taking the node out of the
+// chain of the older position that held the slot.
+void InsertMatchNode(MatchTables& tables, const uint8_t* input, uint32_t position)
+{
+    uint32_t index = position & (kWindowSize - 1);
+    MatchNode& node = tables.nodes[index];
+    if (node.position != kNone)
+    {
+        if (node.previous == kNone)
+            tables.heads[MatchKey(input, node.position)] = node.next;
+        else
+            tables.nodes[node.previous].next = node.next;
+        if (node.next != kNone)
+            tables.nodes[node.next].previous = node.previous;
+    }
+    uint32_t key = MatchKey(input, position);
+    uint32_t head = tables.heads[key];
+    node.position = position;
+    node.previous = kNone;
+    node.next = head;
+    if (head != kNone)
+        tables.nodes[head].previous = index;
+    tables.heads[key] = index;
+}
+
+// Leading bytes on which positions a and b agree, at most limit; 0 below 4.
+inline uint32_t CountMatchLength(const uint8_t* input, uint32_t a, uint32_t b, uint32_t limit)
+{
+    const uint8_t* p = input + a;
+    const uint8_t* q = input + b;
+    uint32_t n = 0;
+    while (n + 8 <= limit)
+    {
+        uint64_t x, y;
+        std::memcpy(&x, p + n, 8);
+        std::memcpy(&y, q + n, 8);
+        if (x != y)
+        {
+            n += uint32_t(__builtin_ctzll(x ^ y)) >> 3;
+            return n >= 4 ? n : 0;
+        }
+        n += 8;
+    }
+    while (n < limit && p[n] == q[n])
+        ++n;
+    return n >= 4 ? n : 0;
+}
+
+// The extra length bytes a match of length n takes.
+inline int32_t MatchCost(uint32_t n)
+{
+    return int32_t(n > 35) + int32_t(n > 291);
+}
+
+// One match item of length 4 to 65827; 0 when it does not fit.
+size_t EmitMatchItem(size_t length, size_t distance, uint8_t* out, size_t capacity)
+{
+    size_t d = distance - 1;
+    bool nearDistance = distance <= 256;
+    size_t lengthBytes = length <= 35 ? 0 : length <= 291 ? 1 : 2;
+    size_t size = 1 + lengthBytes + (nearDistance ? 1 : 2);
+    if (size > capacity)
+        return 0;
+    uint8_t base = nearDistance ? 0x40 : 0x80;
+    size_t o = 0;
+    if (lengthBytes == 0)
+        out[o++] = uint8_t(base | (length - 4));
+    else if (lengthBytes == 1)
+    {
+        out[o++] = uint8_t(base + 0x20);
+        out[o++] = uint8_t(length - 36);
+    }
+    else
+    {
+        out[o++] = uint8_t(base + 0x21);
+        out[o++] = uint8_t((length - 292) >> 8);
+        out[o++] = uint8_t((length - 292) & 0xFF);
+    }
+    if (!nearDistance)
+        out[o++] = uint8_t(d >> 8);
+    out[o++] = uint8_t(d & 0xFF);
+    return o;
+}
+
+// Copies n bytes that may run up to 8 bytes past their end in both buffers.
+inline void CopyWide(uint8_t* to, const uint8_t* from, size_t n)
+{
+    uint8_t* end = to + n;
+    do
+    {
+        std::memcpy(to, from, 8);
+        to += 8;
+        from += 8;
+    } while (to < end);
+}
+
+constexpr ResultCode kDamaged = kResultCompressedBlockDamaged;
+
+} // namespace
+
+size_t EmitLiteralRun(const uint8_t* data, size_t count, uint8_t* out, size_t capacity)
+{
+    size_t o = 0;
+    while (count > kLzMaxLiteralRun)
+    {
+        if (capacity - o < kLzMaxLiteralRun + 3)
+            return 0;
+        out[o++] = 0x21;
+        out[o++] = 0xFF;
+        out[o++] = 0xFF;
+        std::memcpy(out + o, data, kLzMaxLiteralRun);
+        o += kLzMaxLiteralRun;
+        data += kLzMaxLiteralRun;
+        count -= kLzMaxLiteralRun;
+    }
+    if (count == 0)
+        return o;
+    size_t header = count <= 32 ? 1 : count <= 288 ? 2 : 3;
+    if (capacity - o < count + header)
+        return 0;
+    if (header == 1)
+        out[o++] = uint8_t(count - 1);
+    else if (header == 2)
+    {
+        out[o++] = 0x20;
+        out[o++] = uint8_t(count - 33);
+    }
+    else
+    {
+        out[o++] = 0x21;
+        out[o++] = uint8_t((count - 289) >> 8);
+        out[o++] = uint8_t((count - 289) & 0xFF);
+    }
+    std::memcpy(out + o, data, count);
+    return o + count;
+}
+
+size_t EmitMatch(size_t length, size_t distance, uint8_t* out, size_t capacity)
+{
+    size_t o = 0;
+    // No item is shorter than 4: a rest of 65828 to 65830 bytes is split as (rest - 4) and 4.
+    while (length > kLzMaxMatch)
+    {
+        size_t item = length > kLzMaxMatch + 3 ? kLzMaxMatch : length - 4;
+        size_t written = EmitMatchItem(item, distance, out + o, capacity - o);
+        if (written == 0)
+            return 0;
+        o += written;
+        length -= item;
+    }
+    size_t written = EmitMatchItem(length, distance, out + o, capacity - o);
+    return written ? o + written : 0;
+}
+
+uint32_t CompressBlock(const uint8_t* input, uint32_t length, uint8_t* output)
+{
+    if (length <= 3)
+        return 0;
+    std::unique_ptr<MatchTables> tables(new (std::nothrow) MatchTables);
+    if (!tables)
+        return 0;
+    for (MatchNode& node : tables->nodes)
+        node = {kNone, kNone, kNone};
+    for (uint32_t& head : tables->heads)
+        head = kNone;
+    InsertMatchNode(*tables, input, 0);
+
+    uint32_t b = 1;
+    uint32_t c = 0;
+    size_t o = 0;
+    while (length - b > 4)
+    {
+        uint32_t r = length - b;
+        // The run candidate: the match at distance 1.
+        uint32_t run = 0;
+        while (run < r && input[b + run] == input[b + run - 1])
+            ++run;
+        uint32_t best = run >= 4 ? run : 0;
+        uint32_t bestDistance = 1;
+        if (run != r)
+        {
+            uint32_t node = tables->heads[MatchKey(input, b)];
+            for (uint32_t walked = 0; node != kNone && walked < kChainWalkLimit; ++walked)
+            {
+                const MatchNode& n = tables->nodes[node];
+                uint32_t m = CountMatchLength(input, n.position, b, r);
+                // Worth counts the length bytes a longer match costs; a tie keeps the nearer.
+                if (int32_t(m) - MatchCost(m) > int32_t(best) - MatchCost(best))
+                {
+                    best = m;
+                    bestDistance = b - n.position;
+                    if (m == r)
+                        break;
+                }
+                node = n.next;
+            }
+        }
+        if (best >= 4)
+        {
+            if (c < b)
+            {
+                size_t written = EmitLiteralRun(input + c, b - c, output + o, length - o);
+                if (written == 0)
+                    return 0;
+                o += written;
+            }
+            size_t written = EmitMatch(best, bestDistance, output + o, length - o);
+            if (written == 0)
+                return 0;
+            o += written;
+            uint32_t inserted = best < r - 4 ? best : r - 4;
+            for (uint32_t i = 0; i < inserted; ++i)
+                InsertMatchNode(*tables, input, b + i);
+            b += best;
+            c = b;
+        }
+        else
+        {
+            InsertMatchNode(*tables, input, b);
+            ++b;
+        }
+    }
+    if (c < length)
+    {
+        size_t written = EmitLiteralRun(input + c, length - c, output + o, length - o);
+        if (written == 0)
+            return 0;
+        o += written;
+    }
+    while (o & 3)
+        output[o++] = kPadding;
+    return uint32_t(o);
+}
+
+ResultCode DecompressBlock(
+    const uint8_t* data, uint32_t compressedSize, uint8_t* output, uint32_t outputSize)
+{
+    const uint8_t* in = data;
+    const uint8_t* inEnd = data + compressedSize;
+    uint8_t* out = output;
+    uint8_t* outEnd = output + outputSize;
+    while (in < inEnd)
+    {
+        uint32_t code = *in++;
+        if (code >= 0xC0)
+            break;
+        size_t fieldBytes;
+        size_t length;
+        if (code < 0x40)
+        {
+            // Literal run: 0x00-0x1F short, 0x20 one length byte, 0x21-0x3F two.
+            fieldBytes = code < 0x20 ? 0 : code == 0x20 ? 1 : 2;
+            if (size_t(inEnd - in) < fieldBytes)
+                return kDamaged;
+            if (fieldBytes == 0)
+                length = code + 1;
+            else if (fieldBytes == 1)
+                length = size_t(in[0]) + 33;
+            else
+                length = (size_t(in[0]) << 8 | in[1]) + 289;
+            in += fieldBytes;
+            if (size_t(inEnd - in) < length || size_t(outEnd - out) < length)
+                return kDamaged;
+            if (size_t(inEnd - in) >= length + 8 && size_t(outEnd - out) >= length + 8)
+                CopyWide(out, in, length);
+            else
+                std::memcpy(out, in, length);
+            in += length;
+            out += length;
+            continue;
+        }
+        // Match: 0x40-0x7F with a one-byte distance, 0x80-0xBF with two; within each, the
+        // low five bits, one length byte (code 0x20 of the range) or two (0x21-0x3F).
+        uint32_t lengthCode = code & 0x3F;
+        size_t lengthBytes = lengthCode < 0x20 ? 0 : lengthCode == 0x20 ? 1 : 2;
+        size_t distanceBytes = code < 0x80 ? 1 : 2;
+        if (size_t(inEnd - in) < lengthBytes + distanceBytes)
+            return kDamaged;
+        if (lengthBytes == 0)
+            length = (code & 31) + 4;
+        else if (lengthBytes == 1)
+            length = size_t(in[0]) + 36;
+        else
+            length = (size_t(in[0]) << 8 | in[1]) + 292;
+        in += lengthBytes;
+        size_t distance = distanceBytes == 1 ? size_t(in[0]) + 1 : (size_t(in[0]) << 8 | in[1]) + 1;
+        in += distanceBytes;
+        if (distance > size_t(out - output) || size_t(outEnd - out) < length)
+            return kDamaged;
+        const uint8_t* from = out - distance;
+        if (distance >= 8 && size_t(outEnd - out) >= length + 8)
+            CopyWide(out, from, length); // each 8-byte step reads only bytes already written
+        else if (distance == 1)
+            std::memset(out, *from, length);
+        else
+        {
+            for (size_t i = 0; i < length; ++i)
+                out[i] = from[i];
+        }
+        out += length;
+    }
+    return out == outEnd ? kResultOkay : kDamaged;
+}
+
+} // namespace Vorn

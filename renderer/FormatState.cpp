@@ -1,0 +1,86 @@
+#include "renderer/FormatState.h"
+
+#include "renderer/GeometryBuffer.h"
+
+#include <cstring>
+
+namespace Vorn
+{
+namespace
+{
+
+void InitPassStyle(PassStyle& pass)
+{
+    pass.offset[0] = 0.0f;
+    pass.offset[1] = 0.0f;
+    ColorGradient& g = pass.gradient;
+    for (int i = 0; i < 3; ++i)
+    {
+        g.color[i] = 0.0f;
+        g.color2[i] = 0.0f;
+    }
+    g.color[3] = 1.0f;
+    g.color2[3] = 1.0f;
+    g.gcoord[0] = 0.0f;
+    g.gcoord[1] = 1.0f;
+    g.enabled = 0;
+}
+
+} // namespace
+
+GradientRamp MakeGradientRamp(const ColorGradient& gradient)
+{
+    GradientRamp ramp;
+    const float y0 = gradient.gcoord[0];
+    const float y1 = gradient.gcoord[1];
+    const bool on = gradient.enabled != 0 && !(y0 == y1);
+    for (int i = 0; i < 4; ++i)
+    {
+        ramp.first[i] = gradient.color[i];
+        ramp.second[i] = on ? gradient.color2[i] : gradient.color[i];
+    }
+    ramp.start = on ? y0 : 0.0f;
+    ramp.rate = on ? 1.0f / (y1 - y0) : 1.0f;
+    return ramp;
+}
+
+void EvaluateGradientRamp(const GradientRamp& ramp, float y, float color[4])
+{
+    float t = (y - ramp.start) * ramp.rate;
+    t = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
+    for (int i = 0; i < 4; ++i)
+        color[i] = (1.0f - t) * ramp.first[i] + t * ramp.second[i];
+}
+
+void InitFormatState(FormatState& format)
+{
+    std::memset(&format, 0, sizeof format);
+    format.font = 0;
+    format.size = 16.0f;
+    format.stretch = 1.0f;
+    format.scale[0] = 1.0f;
+    format.scale[1] = 1.0f;
+    InitPassStyle(format.main);
+    format.alignment = kAlignLeft;
+    format.lead = 1.2f;
+    format.tab = 64.0f;
+    format.geometryType = kGeometryQuad;
+    format.permissionMask = 0xFFFFFFFFu;
+    format.ligatureFlags = kLigatureComp | kLigatureSlig | kLigatureRlig;
+    format.justifyList = nullptr;
+    format.objectBase = 0xF0000;
+    format.objectWidths = nullptr;
+    InitPassStyle(format.shadow);
+    InitPassStyle(format.outline);
+    format.outputScale[0] = 1.0f;
+    format.outputScale[1] = 1.0f;
+    format.resetFormat = nullptr;
+}
+
+FormatState& CopyFormatState(FormatState& destination, const FormatState& source)
+{
+    destination = source;
+    return destination;
+}
+
+} // namespace Vorn
