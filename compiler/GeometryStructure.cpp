@@ -39,6 +39,11 @@ GeometryStructureBase::GeometryStructureBase(uint32_t typeCode) : MorvelStructur
 
 bool GeometryStructureBase::AcceptChild(StructureDocument*, StructureNode* child)
 {
+    return IsFloatNode(child, 2) || IsGeometryStyleChild(child);
+}
+
+bool IsGeometryStyleChild(const StructureNode* child)
+{
     switch (child->type)
     {
     case 'fill':
@@ -46,7 +51,7 @@ bool GeometryStructureBase::AcceptChild(StructureDocument*, StructureNode* child
     case 'strk':
         return true;
     default:
-        return IsFloatNode(child, 2) || child->baseType == kBaseTypeTransform;
+        return child->baseType == kBaseTypeTransform;
     }
 }
 
@@ -135,12 +140,8 @@ void GeometryStructureBase::WritePoints(MorvelTextBuffer& buffer, bool blankLine
     buffer.WriteLine("float[2]\n", 1, blankLine);
     buffer.WriteLine("{\n", 1, false);
     buffer.WriteLine("", 2, false);
-    for (int32_t i = 0; i + 1 < data->values.count; i += 2)
-    {
-        buffer.WriteText(i == 0 ? "{" : "}, {");
-        buffer.PutFloatList(data->values.items + i, 2);
-    }
-    buffer.WriteText("}\n");
+    buffer.PutPairList(data->values.items, data->values.count);
+    buffer.PutChar('\n');
     buffer.WriteLine("}\n", 1, false);
 }
 

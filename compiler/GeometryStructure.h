@@ -60,4 +60,7 @@ protected:
     void WriteGeometryBlock(const char* identifier, MorvelDocument* document, MorvelTextBuffer& buffer) const;
 };
 
+// Whether a child is one that every geometry takes: a Fill, an Opacity, a Stroke or a transform.
+bool IsGeometryStyleChild(const StructureNode* child);
+
 } // namespace Vorn

@@ -178,6 +178,17 @@ void MorvelTextBuffer::PutFloatList(const float* values, int32_t count)
     }
 }
 
+void MorvelTextBuffer::PutPairList(const float* values, int32_t count)
+{
+    for (int32_t i = 0; i + 1 < count; i += 2)
+    {
+        WriteText(i == 0 ? "{" : "}, {");
+        PutFloatList(values + i, 2);
+    }
+    if (count >= 2)
+        PutChar('}');
+}
+
 void MorvelTextBuffer::PutQuotedString(const char* text)
 {
     InlineString escaped(text);

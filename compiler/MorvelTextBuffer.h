@@ -54,6 +54,8 @@ public:
     void PutInt32(int32_t value);
     // The values separated by ", ".
     void PutFloatList(const float* values, int32_t count);
+    // The values as count / 2 pairs: "{x0, y0}, {x1, y1}".
+    void PutPairList(const float* values, int32_t count);
     // The text between double quotes, with quotes, backslashes and control bytes escaped.
     void PutQuotedString(const char* text);
     // Hands the pending bytes to the callback; false (and the bytes kept) when refused.

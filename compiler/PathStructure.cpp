@@ -28,15 +28,7 @@ Point2 Mirror(const Point2& control, const Point2& center)
 
 bool PathStructure::AcceptChild(StructureDocument*, StructureNode* child)
 {
-    switch (child->type)
-    {
-    case 'fill':
-    case 'opac':
-    case 'strk':
-        return true;
-    default:
-        return IsPathData(child) || child->baseType == kBaseTypeTransform;
-    }
+    return IsPathData(child) || IsGeometryStyleChild(child);
 }
 
 bool PathStructure::LookupDataState(const InlineString& identifier, uint32_t* state)

@@ -10,76 +10,39 @@ namespace Vorn
 namespace
 {
 
-// The only child's single float value: 'MSSB', 'EXSB', or 'IVDF' unless it holds one value.
-ResultCode GetOnlyFloat(const StructureNode* structure, float* value)
-{
-    StructureNode* child = nullptr;
-    VORN_RETURN_IF_ERROR(GetOnlyChild(structure, &child));
-    const FloatNode* data = AsFloatNode(child);
-    if (!data || data->values.count != 1)
-        return kResultInvalidDataFormat;
-    *value = data->values[0];
-    return kResultOkay;
-}
-
-// "<identifier> {float {v}}" on one line, after an empty line when it follows other lines.
-void WriteSingleFloat(const char* identifier, float value, MorvelTextBuffer& buffer)
-{
-    buffer.WriteLine(identifier, 0, buffer.FollowsContent());
-    buffer.WriteText(" {float {");
-    buffer.PutFloat(value);
-    buffer.WriteText("}}\n");
-}
-
 const FloatNode* FirstFloatWithValues(const StructureNode* structure, int32_t minimumCount)
 {
     const FloatNode* data = FindFirstFloatChild(structure);
     return data && data->values.count >= minimumCount ? data : nullptr;
 }
 
-// "{a, b}, {c, d}, ..." for count / 2 pairs.
-void WritePairs(const float* values, int32_t count, MorvelTextBuffer& buffer)
-{
-    for (int32_t i = 0; i + 1 < count; i += 2)
-    {
-        buffer.WriteText(i == 0 ? "{" : "}, {");
-        buffer.PutFloatList(values + i, 2);
-    }
-    buffer.PutChar('}');
-}
-
 } // namespace
 
-bool OffsetStructure::AcceptChild(StructureDocument*, StructureNode* child)
+bool SingleFloatStructure::AcceptChild(StructureDocument*, StructureNode* child)
 {
     return IsFloatNode(child, 0);
 }
 
-ResultCode OffsetStructure::Resolve(StructureDocument*)
+ResultCode SingleFloatStructure::Resolve(StructureDocument*)
 {
-    return GetOnlyFloat(this, &value);
+    StructureNode* child = nullptr;
+    VORN_RETURN_IF_ERROR(GetOnlyChild(this, &child));
+    const FloatNode* data = AsFloatNode(child);
+    if (!data || data->values.count != 1)
+        return kResultInvalidDataFormat;
+    value = data->values[0];
+    return kResultOkay;
 }
 
-void OffsetStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) const
+void SingleFloatStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) const
 {
-    if (const FloatNode* data = FirstFloatWithValues(this, 1))
-        WriteSingleFloat("Offset", data->values[0], buffer);
-}
-
-bool OpacityStructure::AcceptChild(StructureDocument*, StructureNode* child)
-{
-    return IsFloatNode(child, 0);
-}
-
-ResultCode OpacityStructure::Resolve(StructureDocument*)
-{
-    return GetOnlyFloat(this, &value);
-}
-
-void OpacityStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) const
-{
-    if (const FloatNode* data = FirstFloatWithValues(this, 1))
-        WriteSingleFloat("Opacity", data->values[0], buffer);
+    const FloatNode* data = FirstFloatWithValues(this, 1);
+    if (!data)
+        return;
+    buffer.WriteLine(identifier, 0, buffer.FollowsContent());
+    buffer.WriteText(" {float {");
+    buffer.PutFloat(data->values[0]);
+    buffer.WriteText("}}\n");
 }
 
 bool RangeStructure::AcceptChild(StructureDocument*, StructureNode* child)
@@ -112,7 +75,7 @@ void RangeStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) cons
     buffer.WriteLine("Range\n", 0, buffer.FollowsContent());
     buffer.OpenBlock();
     buffer.WriteLine("float[2] {", 1, false);
-    WritePairs(data->values.items, data->values.count >= 6 ? 6 : 4, buffer);
+    buffer.PutPairList(data->values.items, data->values.count >= 6 ? 6 : 4);
     buffer.WriteText("}\n");
     buffer.CloseBlock();
 }
@@ -394,7 +357,7 @@ void DashStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buff
     if (data && data->values.count > 1)
     {
         buffer.WriteLine("float[2] {", 1, wroteOffset);
-        WritePairs(data->values.items, data->values.count, buffer);
+        buffer.PutPairList(data->values.items, data->values.count);
         buffer.WriteText("}\n");
     }
     buffer.CloseBlock();

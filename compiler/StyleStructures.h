@@ -11,30 +11,40 @@ namespace Vorn
 
 class ValueNode;
 
-// A dash offset: one float.
-class OffsetStructure : public MorvelStructure
+// A structure whose data is one float: Offset and Opacity.
+class SingleFloatStructure : public MorvelStructure
 {
 public:
-    float value = 0.0f;
+    float value; // set by Resolve
 
-    OffsetStructure() : MorvelStructure('ofst') {}
+    SingleFloatStructure(uint32_t typeCode, const char* identifierIn, float defaultValue)
+        : MorvelStructure(typeCode), value(defaultValue), identifier(identifierIn)
+    {
+    }
 
+    // One flat float list.
     bool AcceptChild(StructureDocument* document, StructureNode* child) override;
+    // Exactly one child ('MSSB', 'EXSB') holding one value ('IVDF').
     [[nodiscard]] ResultCode Resolve(StructureDocument* document) override;
+    // "<identifier> {float {v}}" with the value as parsed.
     void WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const override;
+
+private:
+    const char* identifier;
 };
 
-// A factor on the alpha of a geometry or Group: one float.
-class OpacityStructure : public MorvelStructure
+// A dash offset: a length along the stroked outline.
+class OffsetStructure : public SingleFloatStructure
 {
 public:
-    float value = 1.0f;
+    OffsetStructure() : SingleFloatStructure('ofst', "Offset", 0.0f) {}
+};
 
-    OpacityStructure() : MorvelStructure('opac') {}
-
-    bool AcceptChild(StructureDocument* document, StructureNode* child) override;
-    [[nodiscard]] ResultCode Resolve(StructureDocument* document) override;
-    void WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const override;
+// A factor on the alpha of a geometry or Group.
+class OpacityStructure : public SingleFloatStructure
+{
+public:
+    OpacityStructure() : SingleFloatStructure('opac', "Opacity", 1.0f) {}
 };
 
 // Two or three (first, second) intervals, in float[2].
