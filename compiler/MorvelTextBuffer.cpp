@@ -129,6 +129,31 @@ bool ReadsBackAs(const char* text, float x)
     return read == x || (read == 0.0f && x < kFloatMin && x > -kFloatMin);
 }
 
+// x with the given number of significant digits in the C library's %g form, its exponent
+// without "+" and leading zeros (runtimes differ in those), into buffer (16 bytes).
+int32_t FormatSignificantDigits(float x, int32_t digits, char* buffer)
+{
+    char text[40];
+    std::snprintf(text, sizeof(text), "%.*g", int(digits), double(x));
+    int32_t length = 0;
+    for (const char* p = text; *p && length < 15; ++p)
+    {
+        buffer[length++] = *p;
+        if (*p != 'e')
+            continue;
+        ++p;
+        if (*p == '-')
+            buffer[length++] = '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        while (*p == '0' && p[1] != 0)
+            ++p;
+        --p;
+    }
+    buffer[length] = 0;
+    return length;
+}
+
 } // namespace
 
 int32_t FormatMorvelFloat(float x, char* buffer)
@@ -150,7 +175,7 @@ int32_t FormatMorvelFloat(float x, char* buffer)
     // always do, in at most 15 characters).
     for (int32_t digits = 6;; ++digits)
     {
-        length = std::snprintf(buffer, 16, "%.*g", digits, double(x));
+        length = FormatSignificantDigits(x, digits, buffer);
         if (digits == 9 || ReadsBackAs(buffer, x))
             return length;
     }
