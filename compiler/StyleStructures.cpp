@@ -167,10 +167,11 @@ ResultCode ColorStructure::Resolve(StructureDocument*)
         if (!IsColorData(child))
             return kResultInvalidDataFormat;
         const ValueNode* data = static_cast<const ValueNode*>(child);
-        int32_t count = ElementCount(data);
-        if (count == 0)
+        // Not even one whole colour (no values, or fewer than one subarray from a builder
+        // other than the parser) leaves nothing for GetColor(0) to read.
+        colorCount = ElementCount(data) / data->arraySize;
+        if (colorCount == 0)
             return kResultInvalidDataFormat;
-        colorCount = count / data->arraySize;
         colorData = data;
     }
     return colorData ? kResultOkay : kResultMissingStructure;

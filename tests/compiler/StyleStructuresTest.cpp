@@ -120,6 +120,15 @@ TEST(StyleStructures, ColorCountsWholeSubarrays)
     ASSERT_EQ(color->Resolve(&document), kResultOkay);
     EXPECT_EQ(color->colorCount, 1);
     EXPECT_EQ(color->GetColor(0).alpha, 0.4f);
+
+    // Fewer values than one colour: refused, so no reader looks past the values.
+    FloatNode* partial = new FloatNode(3);
+    partial->values.Append(1.0f);
+    partial->values.Append(0.5f);
+    ColorStructure* partialColor = static_cast<ColorStructure*>(document.MakeNode(InlineString("Color")));
+    document.root.AppendChild(partialColor);
+    partialColor->AppendChild(partial);
+    EXPECT_EQ(partialColor->Resolve(&document), kResultInvalidDataFormat);
 }
 
 TEST(StyleStructures, FillStyles)
