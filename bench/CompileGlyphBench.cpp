@@ -1,0 +1,99 @@
+// Compiling every glyph of a real font into curve texels, band texels and a layer record, against
+// FreeType rendering the same glyphs as 64-pixel anti-aliased bitmaps.
+#include "renderer/GlyphCompile.h"
+#include "support/FreeTypeOutlines.h"
+
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+const char* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The compiler's defaults.
+constexpr int32_t kPolygonVertexCount = 4;
+constexpr float kPolygonEdgeFactor = 1.0f;
+constexpr int32_t kMaxBandCount = 32;
+
+const Vorn::Testing::FontOutlines& Outlines()
+{
+    static Vorn::Testing::FontOutlines outlines = Vorn::Testing::LoadFontOutlines(kFontPath);
+    return outlines;
+}
+
+void CompileEveryGlyph(benchmark::State& state)
+{
+    const Vorn::Testing::FontOutlines& font = Outlines();
+    if (!font.loaded)
+    {
+        state.SkipWithError("font not found");
+        return;
+    }
+    size_t curveTotal = 0;
+    for (const auto& glyph : font.glyphs)
+        curveTotal += glyph.size();
+    // Textures large enough for the whole font: half curve texels, 4096-wide band rows.
+    const int32_t curveWidth = 4096;
+    const int32_t curveRows = int32_t((curveTotal * 2) / curveWidth + 64);
+    const int32_t bandRows = 256;
+    std::vector<uint64_t> curveTexels(size_t(curveWidth) * curveRows);
+    std::vector<uint32_t> bandTexels(size_t(Vorn::kBandTextureWidth) * bandRows);
+    std::vector<Vorn::LayerRecord> records(font.glyphs.size());
+    auto workspace = std::make_unique<Vorn::CurveWorkspace>();
+    int64_t texelBytes = 0;
+    for (auto _ : state)
+    {
+        Vorn::TextureBuffer curves = {curveTexels.data(), Vorn::kTexelFormatHalf, curveWidth, curveRows, 0, 0};
+        Vorn::TextureBuffer bands = {bandTexels.data(), Vorn::kTexelFormatBand, Vorn::kBandTextureWidth, bandRows, 0, 0};
+        for (size_t g = 0; g < font.glyphs.size(); ++g)
+        {
+            const auto& glyph = font.glyphs[g];
+            bool compiled = Vorn::CompileGlyph(int32_t(glyph.size()), glyph.data(), &curves, &bands, &records[g],
+                kPolygonVertexCount, kPolygonEdgeFactor, kMaxBandCount, workspace.get());
+            if (!compiled)
+            {
+                state.SkipWithError("textures too small");
+                return;
+            }
+        }
+        texelBytes = (int64_t(curves.row) * curveWidth + curves.x) * 8 + (int64_t(bands.row) * bands.width + bands.x) * 4;
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(font.glyphs.size()));
+    state.counters["texel_bytes_per_glyph"] = double(texelBytes) / double(font.glyphs.size());
+    state.counters["glyphs"] = double(font.glyphs.size());
+}
+BENCHMARK(CompileEveryGlyph)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The peer: FreeType loads each glyph and renders it as a 64-pixel anti-aliased bitmap.
+void FreeTypeRenderEveryGlyph(benchmark::State& state)
+{
+    FT_Library library;
+    FT_Face face;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kFontPath, 0, &face) != 0)
+    {
+        state.SkipWithError("font not found");
+        return;
+    }
+    FT_Set_Pixel_Sizes(face, 0, 64);
+    for (auto _ : state)
+    {
+        for (FT_Long g = 0; g < face->num_glyphs; ++g)
+        {
+            if (FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_DEFAULT) == 0)
+                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+            benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(face->num_glyphs));
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+BENCHMARK(FreeTypeRenderEveryGlyph)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,213 @@
+#include "renderer/BandLists.h"
+
+#include <algorithm>
+
+namespace Vorn
+{
+namespace
+{
+
+constexpr int32_t kCandidateBandCounts[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 24, 28, 32};
+
+float Coordinate(const Point2& p, int axis)
+{
+    return axis == 0 ? p.x : p.y;
+}
+
+// The slices of n bands along one axis, each widened by kBandMargin on both sides:
+// band i covers [origin + i w - margin, origin + (i + 1) w + margin].
+struct BandSlices
+{
+    int32_t count;
+    float low[kMaxBandsPerAxis];
+    float high[kMaxBandsPerAxis];
+    bool monotone; // edges never decrease (no NaN), so members of a curve form one run of bands
+
+    BandSlices(int32_t n, float origin, float width)
+    {
+        count = n;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            low[i] = (origin + float(i) * width) - kBandMargin;
+            high[i] = (origin + float(i + 1) * width) + kBandMargin;
+        }
+        monotone = true;
+        for (int32_t i = 0; i + 1 < n; ++i)
+            monotone = monotone && low[i] <= low[i + 1] && high[i] <= high[i + 1];
+        for (int32_t i = 0; i < n; ++i)
+            monotone = monotone && low[i] == low[i] && high[i] == high[i];
+    }
+
+    // A curve with tight extent [minimum, maximum] belongs to band i when
+    // maximum >= low[i] and high[i] >= minimum (comparisons with NaN fail).
+    bool Contains(int32_t i, float minimum, float maximum) const
+    {
+        return maximum >= low[i] && high[i] >= minimum;
+    }
+
+    // The run of member bands [first, last] (empty when first > last) of monotone slices:
+    // maximum >= low[i] holds on a prefix of the bands, high[i] >= minimum on a suffix.
+    void FindRun(float minimum, float maximum, int32_t& first, int32_t& last) const
+    {
+        int32_t a = 0, b = count;
+        while (a < b)
+        {
+            int32_t mid = (a + b) >> 1;
+            if (maximum >= low[mid])
+                a = mid + 1;
+            else
+                b = mid;
+        }
+        last = a - 1;
+        a = 0;
+        b = count;
+        while (a < b)
+        {
+            int32_t mid = (a + b) >> 1;
+            if (!(high[mid] >= minimum))
+                a = mid + 1;
+            else
+                b = mid;
+        }
+        first = a;
+    }
+};
+
+// A curve whose control points share one coordinate (a segment parallel to the bands, or a
+// point) never crosses a ray along them and is never listed.
+bool IsListable(const CurveWorkspace* workspace, int32_t curve, int axis)
+{
+    const Box2& hull = workspace->hullBounds[curve];
+    return Coordinate(hull.min, axis) != Coordinate(hull.max, axis);
+}
+
+// Calls visit(curve, band) for every membership, bands of one curve in increasing order.
+template <typename Visit>
+void VisitMembers(
+    int32_t count, const BandSlices& slices, int axis, const CurveWorkspace* workspace, Visit visit)
+{
+    for (int32_t curve = 0; curve < count; ++curve)
+    {
+        if (!IsListable(workspace, curve, axis))
+            continue;
+        const Box2& tight = workspace->tightBounds[curve];
+        float minimum = Coordinate(tight.min, axis);
+        float maximum = Coordinate(tight.max, axis);
+        if (slices.monotone)
+        {
+            int32_t first, last;
+            slices.FindRun(minimum, maximum, first, last);
+            for (int32_t band = first; band <= last; ++band)
+                visit(curve, band);
+        }
+        else
+        {
+            for (int32_t band = 0; band < slices.count; ++band)
+                if (slices.Contains(band, minimum, maximum))
+                    visit(curve, band);
+        }
+    }
+}
+
+// The largest number of curves in any one band.
+int32_t CalcLargestLoad(int32_t count, const BandSlices& slices, int axis, const CurveWorkspace* workspace)
+{
+    int32_t loads[kMaxBandsPerAxis] = {};
+    VisitMembers(count, slices, axis, workspace, [&](int32_t, int32_t band) { ++loads[band]; });
+    return *std::max_element(loads, loads + slices.count);
+}
+
+int32_t ChooseAxisCount(int32_t count, float origin, float extent, int32_t limit, int axis,
+    const CurveWorkspace* workspace)
+{
+    int32_t best = 1;
+    int32_t bestCost = count;
+    for (int32_t n : kCandidateBandCounts)
+    {
+        if (n > limit || bestCost == 0)
+            break;
+        BandSlices slices(n, origin, (1.0f / float(n)) * extent);
+        int32_t cost = CalcLargestLoad(count, slices, axis, workspace);
+        if (cost < bestCost)
+        {
+            best = n;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
+// Appends the lists of one direction's bands at bandLists[next] and returns the new end.
+int32_t BuildAxisLists(int32_t count, int32_t bandCount, float origin, float extent, int axis,
+    uint16_t* counts, int32_t* offsets, int32_t next, CurveWorkspace* workspace)
+{
+    BandSlices slices(bandCount, origin, extent / float(bandCount));
+    int32_t loads[kMaxBandsPerAxis] = {};
+    VisitMembers(count, slices, axis, workspace, [&](int32_t, int32_t band) { ++loads[band]; });
+    int32_t cursors[kMaxBandsPerAxis];
+    for (int32_t band = 0; band < bandCount; ++band)
+    {
+        counts[band] = uint16_t(loads[band]);
+        offsets[band] = loads[band] > 0 ? next : 0;
+        cursors[band] = next;
+        next += loads[band];
+    }
+    uint16_t* lists = workspace->bandLists;
+    VisitMembers(count, slices, axis, workspace,
+        [&](int32_t curve, int32_t band) { lists[cursors[band]++] = uint16_t(curve); });
+    return next;
+}
+
+} // namespace
+
+Box2 CalcCurveBounds(int32_t count, const QuadraticBezier2* curves, CurveWorkspace* workspace)
+{
+    if (count <= 0)
+        return Box2{Point2(0.0f, 0.0f), Point2(0.0f, 0.0f)};
+    Box2 result;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const QuadraticBezier2& c = curves[i];
+        Box2 tight = c.CalcBounds();
+        workspace->tightBounds[i] = tight;
+        workspace->hullBounds[i] = Box2{
+            Point2(std::min(std::min(c.p0.x, c.p1.x), c.p2.x), std::min(std::min(c.p0.y, c.p1.y), c.p2.y)),
+            Point2(std::max(std::max(c.p0.x, c.p1.x), c.p2.x), std::max(std::max(c.p0.y, c.p1.y), c.p2.y))};
+        if (i == 0)
+            result = tight;
+        else
+            result.Union(tight);
+    }
+    return result;
+}
+
+BandCounts ChooseBandCounts(
+    int32_t count, const Box2& box, int32_t maxBandCount, const CurveWorkspace* workspace)
+{
+    if (count <= 0)
+        return BandCounts{0, 0};
+    int32_t limit = std::min(maxBandCount, kMaxBandsPerAxis);
+    if (limit < 1)
+        return BandCounts{1, 1};
+    return BandCounts{
+        ChooseAxisCount(count, box.min.x, box.max.x - box.min.x, limit, 0, workspace),
+        ChooseAxisCount(count, box.min.y, box.max.y - box.min.y, limit, 1, workspace)};
+}
+
+void BuildBandLists(
+    int32_t count, const Box2& box, const BandCounts& counts, CurveWorkspace* workspace)
+{
+    count = std::max(count, 0);
+    int32_t next = BuildAxisLists(count, counts.horizontal, box.min.y, box.max.y - box.min.y, 1,
+        workspace->hbandCounts, workspace->hbandOffsets, 0, workspace);
+    BuildAxisLists(count, counts.vertical, box.min.x, box.max.x - box.min.x, 0,
+        workspace->vbandCounts, workspace->vbandOffsets, next, workspace);
+}
+
+CurveWorkspace* ResolveCurveWorkspace(CurveWorkspace* workspace)
+{
+    static CurveWorkspace defaultWorkspace;
+    return workspace ? workspace : &defaultWorkspace;
+}
+
+} // namespace Vorn

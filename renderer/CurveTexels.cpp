@@ -1,0 +1,91 @@
+#include "renderer/CurveTexels.h"
+
+#include "base/Half.h"
+
+namespace Vorn
+{
+namespace
+{
+
+struct FloatTexel
+{
+    float v[4];
+
+    void Set(float a, float b, float c, float d)
+    {
+        v[0] = a;
+        v[1] = b;
+        v[2] = c;
+        v[3] = d;
+    }
+};
+
+struct HalfTexel
+{
+    Half v[4];
+
+    void Set(float a, float b, float c, float d)
+    {
+        FloatToHalf(v[0], a);
+        FloatToHalf(v[1], b);
+        FloatToHalf(v[2], c);
+        FloatToHalf(v[3], d);
+    }
+};
+
+template <typename Texel>
+bool WriteTexels(int32_t count, const QuadraticBezier2* curves, Texel* texels, int32_t width,
+    int32_t height, int32_t cursor[2], CurveWorkspace* workspace)
+{
+    int32_t x = cursor[0];
+    int32_t row = cursor[1];
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const QuadraticBezier2& curve = curves[i];
+        bool shared = i > 0 && curve.p0.x == curves[i - 1].p2.x && curve.p0.y == curves[i - 1].p2.y;
+        if (shared && x < width)
+        {
+            --x; // the A texel goes over the previous curve's B texel
+        }
+        else if (shared || x >= width - 1)
+        {
+            if (!shared && x == width - 1 && texels)
+                texels[size_t(row) * size_t(width) + size_t(x)].Set(0.0f, 0.0f, 0.0f, 0.0f);
+            if (++row >= height)
+            {
+                cursor[0] = 0;
+                cursor[1] = height;
+                return false;
+            }
+            x = 0;
+        }
+        if (texels)
+        {
+            Texel* a = &texels[size_t(row) * size_t(width) + size_t(x)];
+            a[0].Set(curve.p0.x, curve.p0.y, curve.p1.x, curve.p1.y);
+            a[1].Set(curve.p2.x, curve.p2.y, 0.0f, 0.0f);
+        }
+        workspace->curveLocations[i][0] = uint16_t(x);
+        workspace->curveLocations[i][1] = uint16_t(row);
+        x += 2;
+    }
+    cursor[0] = x;
+    cursor[1] = row;
+    return true;
+}
+
+} // namespace
+
+bool WriteCurveTexels(int32_t count, const QuadraticBezier2* curves, void* texels, uint32_t format,
+    const int32_t size[2], int32_t cursor[2], CurveWorkspace* workspace)
+{
+    if (count <= 0)
+        return true;
+    if (count > kMaxWorkspaceCurves || !IsCursorInTexture(size, cursor) || size[0] < 2)
+        return false;
+    if (format == kTexelFormatFloat)
+        return WriteTexels(count, curves, static_cast<FloatTexel*>(texels), size[0], size[1], cursor, workspace);
+    return WriteTexels(count, curves, static_cast<HalfTexel*>(texels), size[0], size[1], cursor, workspace);
+}
+
+} // namespace Vorn
