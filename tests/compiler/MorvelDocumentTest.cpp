@@ -107,8 +107,7 @@ TEST(MorvelDocument, CanvasMapping)
         EXPECT_EQ(document.canvasOffset[0], c.offsetX) << c.range;
         EXPECT_EQ(document.canvasOffset[1], c.offsetY) << c.range;
         EXPECT_FLOAT_EQ(document.canvasScale, c.scale) << c.range;
-        if (result != kResultOkay)
-            EXPECT_EQ(document.errorLine, c.errorLine) << c.range;
+        EXPECT_EQ(document.errorLine, c.errorLine) << c.range;
     }
 
     MorvelDocument none;

@@ -94,8 +94,7 @@ TEST(MorvelRoundTrip, NumbersAndCodesReadBack)
         char again[16];
         FormatMorvelFloat(read, again);
         EXPECT_STREQ(again, text);
-        if (!(value - value == 0.0f))
-            EXPECT_EQ(std::memcmp(&read, &value, 4), 0) << text;
+        EXPECT_EQ(std::memcmp(&read, &value, 4), 0) << text;
     }
     // 2^16 bit patterns spread over every exponent and sign: each text reads back as the same
     // float (subnormals as zero, which is how the float text writes them).
@@ -112,10 +111,8 @@ TEST(MorvelRoundTrip, NumbersAndCodesReadBack)
         ASSERT_EQ(LexFloat(&cursor, &read), kResultOkay) << text;
         ASSERT_EQ(*cursor, 0) << text;
         bool subnormal = (bits & 0x7F800000) == 0;
-        if (subnormal)
-            EXPECT_EQ(read, 0.0f) << text;
-        else
-            EXPECT_EQ(std::memcmp(&read, &value, 4), 0) << text << " " << std::hex << bits;
+        float expected = subnormal ? 0.0f : value;
+        EXPECT_EQ(std::memcmp(&read, &expected, 4), 0) << text << " " << std::hex << bits;
     }
     for (uint32_t code : {uint32_t('fill'), 0x102u, 0x80414243u, 0x41274243u, 0x415C4243u, 0x2020207Eu, 0xFFFFFFFFu})
     {
