@@ -17,17 +17,15 @@ const StructureNode* PreviousStructure(const StructureNode* structure)
 
 bool WriteChildren(const StructureNode* structure, MorvelDocument* document, MorvelTextBuffer& buffer)
 {
-    bool wrote = false;
+    uint64_t before = buffer.written;
     ++buffer.depth;
     for (const StructureNode* child = structure->GetFirstChild(); child; child = child->GetNextSibling())
     {
-        if (IsDataNode(child))
-            continue;
-        static_cast<const MorvelStructure*>(child)->WriteMorvel(document, buffer);
-        wrote = true;
+        if (!IsDataNode(child))
+            static_cast<const MorvelStructure*>(child)->WriteMorvel(document, buffer);
     }
     --buffer.depth;
-    return wrote;
+    return buffer.written != before;
 }
 
 Affine3 CombineTransforms(const StructureNode* structure)

@@ -39,8 +39,8 @@ inline bool IsDataNode(const StructureNode* node)
 // The nearest previous sibling that is a structure, skipping data children; null if none.
 const StructureNode* PreviousStructure(const StructureNode* structure);
 
-// The children that are structures, written one level deeper in child order. True when any
-// was written.
+// The children that are structures, written one level deeper in child order. True when they
+// wrote anything (some structures write nothing, a Name without text for one).
 bool WriteChildren(const StructureNode* structure, MorvelDocument* document, MorvelTextBuffer& buffer);
 
 // The product of the structure's transform children in child order, the first leftmost, so

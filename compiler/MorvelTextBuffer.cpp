@@ -6,6 +6,7 @@
 #include "base/NumberText.h"
 #include "base/ScalarMath.h"
 #include "base/Text.h"
+#include "base/Utf8.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,7 @@ bool MorvelTextBuffer::Flush()
 
 bool MorvelTextBuffer::Write(const void* data, uint32_t n)
 {
+    written += n;
     if (n >= kBlockSize)
     {
         if (!Flush())
@@ -63,6 +65,7 @@ void MorvelTextBuffer::WriteText(const char* text)
 
 void MorvelTextBuffer::PutChar(char c)
 {
+    ++written;
     if (length + 1 >= kBlockSize && !Flush())
         return;
     bytes[length++] = c;
@@ -214,12 +217,42 @@ void MorvelTextBuffer::PutPairList(const float* values, int32_t count)
         PutChar('}');
 }
 
+void MorvelTextBuffer::PutEscapedRun(const char* text, int32_t count)
+{
+    if (count == 0)
+        return;
+    InlineString escaped(text, count);
+    escaped.Escape(0);
+    (void)Write(escaped.GetText(), uint32_t(escaped.GetTextLength()));
+}
+
 void MorvelTextBuffer::PutQuotedString(const char* text)
 {
-    InlineString escaped(text);
-    escaped.Escape(0);
+    static const char kHex[] = "0123456789ABCDEF";
     PutChar('"');
-    (void)Write(escaped.GetText(), uint32_t(escaped.GetTextLength()));
+    // Runs of ASCII and whole UTF-8 sequences go through the string escapes; a byte that
+    // starts no valid sequence is written as \xHH, since the string reader takes no such byte.
+    const char* run = text;
+    const char* p = text;
+    while (*p)
+    {
+        if (uint8_t(*p) < 0x80)
+        {
+            ++p;
+            continue;
+        }
+        int32_t size = ValidateUtf8(p);
+        if (size >= 2)
+        {
+            p += size;
+            continue;
+        }
+        PutEscapedRun(run, int32_t(p - run));
+        char escape[4] = {'\\', 'x', kHex[uint8_t(*p) >> 4], kHex[uint8_t(*p) & 15]};
+        (void)Write(escape, 4);
+        run = ++p;
+    }
+    PutEscapedRun(run, int32_t(p - run));
     PutChar('"');
 }
 

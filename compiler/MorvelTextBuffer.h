@@ -21,6 +21,7 @@ public:
     uint32_t length = 0; // pending bytes, always below kBlockSize
     int32_t depth = 0;   // indentation depth of the structure being written
     bool blockStart = true; // nothing written since the last "{" line (or the file header)
+    uint64_t written = 0;   // bytes handed to Write and PutChar so far, taken or not
 
     MorvelTextBuffer(MorvelWriteCallback callback, void* userDataIn);
     // Hands the pending bytes to the callback (its answer is not looked at), frees the block.
@@ -60,6 +61,10 @@ public:
     void PutQuotedString(const char* text);
     // Hands the pending bytes to the callback; false (and the bytes kept) when refused.
     [[nodiscard]] bool Flush();
+
+private:
+    // count bytes of text with the string escapes applied.
+    void PutEscapedRun(const char* text, int32_t count);
 };
 
 // The shared float text of the Morvel writer into buffer (16 bytes); returns its length.

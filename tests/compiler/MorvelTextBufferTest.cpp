@@ -177,6 +177,10 @@ TEST(MorvelTextBuffer, StringsAreQuotedWithEscapes)
         {"tab\there\nline", "\"tab\\there\\nline\""},
         {"\x01\x7F", "\"\\x01\\x7F\""},
         {"caf\xC3\xA9", "\"caf\xC3\xA9\""},
+        // Bytes that start no valid UTF-8 sequence, which the string reader refuses raw.
+        {"\xA1", "\"\\xA1\""},
+        {"a\xC3" "b\xF0\x9F\x98\x80", "\"a\\xC3b\xF0\x9F\x98\x80\""},
+        {"\xC0\x80\"", "\"\\xC0\\x80\\\"\""},
     };
     for (const Case& c : cases)
     {

@@ -101,6 +101,8 @@ TEST(MorvelWriter, WritesEachStructureInItsForm)
         // Empty data: no points block for a Line, an empty list for a Color.
         {"Line {float[2] {}} Line {Fill {Color {float[3] {}}}}", false,
          "Line\n{\n}\n\nLine\n{\n\tFill\n\t{\n\t\tColor {float[3] {}}\n\t}\n}\n"},
+        // A child that writes nothing (a Radius without data) asks for no empty line.
+        {"Circle {Radius {} float[2] {{5, 5}}}", false, "Circle\n{\n\tfloat[2]\n\t{\n\t\t{5.0, 5.0}\n\t}\n}\n"},
         // Empty lines follow what was written, wherever the data children stand in the tree.
         {"Line {float[2] {{0, 0}, {1, 1}} Translation {float[2] {{1, 2}}} Fill {}} "
          "Line {Stroke {Color {float[3] {{1, 1, 1}}} float {2}}}",
