@@ -157,6 +157,7 @@ public:
         for (int32_t k = 0; k < lineCount; ++k)
             prefix_[k + 1] = prefix_[k] + Cross(corners_[k], corners_[(k + 1) % lineCount]);
         area_ = 0.5 * prefix_[lineCount];
+        minWidth_ = CalcMinWidth();
         // The float arithmetic of the searches' own area loses up to a few units of 2^-24 of
         // the squared coordinates; bounds leave room for that.
         slack_ = 1e-5 * extent * extent;
@@ -168,6 +169,9 @@ public:
 
     double Area() const { return area_; }
     double Slack() const { return slack_; }
+    // The least width of G: a quadrilateral that contains G has both diagonals at least this
+    // long, since its width across one diagonal is spanned by the other.
+    double MinWidth() const { return minWidth_; }
 
     // The cap of lines a and b (list positions, b taken modulo the count), 0 < b - a <= kMaxReach.
     float Get(int32_t a, int32_t b)
@@ -195,11 +199,37 @@ private:
         return std::max(0.0, 0.5 * (Cross(first, v) + Cross(v, last) - chain));
     }
 
+    // Rotating calipers: for each edge of G the farthest corner from its line; the least of
+    // those distances.
+    double CalcMinWidth() const
+    {
+        double width = std::numeric_limits<double>::infinity();
+        int32_t far = 1;
+        for (int32_t i = 0; i < count_; ++i)
+        {
+            const PointD& a = corners_[i];
+            const PointD& b = corners_[(i + 1) % count_];
+            double dx = b.x - a.x, dy = b.y - a.y;
+            double length = std::sqrt(dx * dx + dy * dy);
+            if (!(length > 0.0))
+                continue;
+            auto distance = [&](int32_t k) {
+                const PointD& p = corners_[k % count_];
+                return (dx * (p.y - a.y) - dy * (p.x - a.x)) / length;
+            };
+            for (int32_t steps = 0; steps < count_ && distance(far + 1) >= distance(far); ++steps)
+                ++far;
+            width = std::min(width, distance(far));
+        }
+        return std::isfinite(width) && width > 0.0 ? width : 0.0;
+    }
+
     double Chain(int32_t k) const { return k < count_ ? prefix_[k] : prefix_[k - count_] + prefix_[count_]; }
 
     int32_t count_ = 0;
     double area_ = 0.0;
     double slack_ = 0.0;
+    double minWidth_ = 0.0;
     PointD corners_[kDirectionCount];
     double cosine_[kDirectionCount], sine_[kDirectionCount], support_[kDirectionCount];
     double prefix_[kDirectionCount + 1];
@@ -230,6 +260,7 @@ public:
         if (lineCount_ < shape_.edgeCount || !caps_.Init(lineCount_, lines_, codes_, shape_.turnMax))
             return 0;
         IndexCodes();
+        diagonalFloor_ = shape_.edgeCount == 4 ? weight_ * caps_.MinWidth() * (1.0 - 1e-6) : 0.0;
         for (int32_t i = 0; i < lineCount_ && codes_[i] <= shape_.turnMax; ++i)
         {
             pick_[0] = i;
@@ -241,6 +272,7 @@ public:
 
 private:
     static constexpr float kNone = std::numeric_limits<float>::infinity();
+    static constexpr float kUnknown = -1.0f; // caps are never negative
 
     // firstAtLeast_[c]: the first position whose code is at least c (lineCount_ when none),
     // for c up to 2 turns; the windows of every line follow from it.
@@ -262,28 +294,38 @@ private:
         last = high < 0 ? -1 : firstAtLeast_[std::min(high + 1, 2 * kFullTurn)] - 1;
     }
 
-    // least_[k][q]: the least sum of caps from line q back to the first line with k more edges
-    // between them (kNone when no such chain fits the windows).
+    // Least(k, q): the least sum of caps from line q back to the first line with k more edges
+    // between them (kNone when no such chain fits the windows), worked out when first asked.
     void PrepareStart(int32_t first)
     {
         int32_t n = shape_.edgeCount;
+        first_ = first;
         int32_t closingCode = codes_[first] + kFullTurn;
         for (int32_t k = 0; k + 1 < n; ++k)
-            std::fill(least_[k], least_[k] + lineCount_, kNone);
-        CodeRange(closingCode - shape_.turnMax, closingCode - shape_.turnMin, closingFirst_, closingLast_);
-        closingFirst_ = std::max(closingFirst_, first + 1);
-        for (int32_t q = closingFirst_; q <= closingLast_; ++q)
-            least_[0][q] = caps_.Get(q, first + lineCount_);
-        for (int32_t k = 1; k + 1 < n; ++k)
         {
+            std::fill(least_[k] + first + 1, least_[k] + lineCount_, kUnknown);
             // Lines that can stand k edges before the closing one and n - 1 - k after the first.
             int32_t depth = n - 1 - k;
-            int32_t from, to;
             CodeRange(std::max(codes_[first] + depth * shape_.turnMin, closingCode - (k + 1) * shape_.turnMax),
-                std::min(codes_[first] + depth * shape_.turnMax, closingCode - (k + 1) * shape_.turnMin), from, to);
-            for (int32_t q = std::max(from, first + 1); q <= to; ++q)
-                least_[k][q] = k == 1 ? LeastOneEdge(q) : LeastByScan(q, k);
+                std::min(codes_[first] + depth * shape_.turnMax, closingCode - (k + 1) * shape_.turnMin),
+                feasibleFirst_[k], feasibleLast_[k]);
+            feasibleFirst_[k] = std::max(feasibleFirst_[k], first + 1);
         }
+    }
+
+    float Least(int32_t k, int32_t q)
+    {
+        float& entry = least_[k][q];
+        if (entry == kUnknown)
+        {
+            if (q < feasibleFirst_[k] || q > feasibleLast_[k])
+                entry = kNone;
+            else if (k == 0)
+                entry = caps_.Get(q, first_ + lineCount_);
+            else
+                entry = k == 1 ? LeastOneEdge(q) : LeastByScan(q, k);
+        }
+        return entry;
     }
 
     // The window of lines after q: [lo, hi] in positions (only positions below the count).
@@ -297,10 +339,15 @@ private:
     {
         int32_t lo, hi;
         Window(q, lo, hi);
+        lo = std::max(lo, feasibleFirst_[k - 1]);
+        hi = std::min(hi, feasibleLast_[k - 1]);
         float best = kNone;
         for (int32_t c = lo; c <= hi; ++c)
-            if (least_[k - 1][c] != kNone)
-                best = std::min(best, caps_.Get(q, c) + least_[k - 1][c]);
+        {
+            float rest = Least(k - 1, c);
+            if (rest != kNone)
+                best = std::min(best, caps_.Get(q, c) + rest);
+        }
         return best;
     }
 
@@ -312,11 +359,11 @@ private:
     {
         int32_t lo, hi;
         Window(q, lo, hi);
-        lo = std::max(lo, closingFirst_);
-        hi = std::min(hi, closingLast_);
+        lo = std::max(lo, feasibleFirst_[0]);
+        hi = std::min(hi, feasibleLast_[0]);
         if (lo > hi)
             return kNone;
-        auto value = [&](int32_t c) { return caps_.Get(q, c) + least_[0][c]; };
+        auto value = [&](int32_t c) { return caps_.Get(q, c) + Least(0, c); };
         while (hi - lo > 2)
         {
             int32_t mid = (lo + hi) >> 1;
@@ -331,11 +378,12 @@ private:
         return best;
     }
 
-    // True when polygons with caps of at least this sum cannot reach the best score.
+    // True when polygons with caps of at least this sum cannot reach the best score: their
+    // score is at least G's area plus the caps, plus the least diagonal term.
     bool Excluded(double caps) const
     {
         double best = *bestScore_;
-        return caps_.Area() + caps > best + std::fabs(best) * 1e-4 + caps_.Slack();
+        return caps_.Area() + caps + diagonalFloor_ > best + std::fabs(best) * 1e-4 + caps_.Slack();
     }
 
     void Descend(int32_t depth, double caps)
@@ -354,12 +402,18 @@ private:
         };
         Child children[kMaxReach];
         int32_t childCount = 0;
-        const float* least = least_[n - 1 - depth];
+        int32_t rest = n - 1 - depth;
+        lo = std::max(lo, feasibleFirst_[rest]);
+        hi = std::min(hi, feasibleLast_[rest]);
         for (int32_t q = lo; q <= hi; ++q)
         {
-            if (least[q] == kNone)
+            float partial = float(caps) + caps_.Get(previous, q);
+            if (Excluded(partial))
                 continue;
-            float bound = float(caps) + caps_.Get(previous, q) + least[q];
+            float least = Least(rest, q);
+            if (least == kNone)
+                continue;
+            float bound = partial + least;
             if (Excluded(bound))
                 continue;
             int32_t k = childCount++;
@@ -441,8 +495,10 @@ private:
     Point2 vertices_[kMaxEdges]; // vertex m: corner of the lines of edges m and m + 1
     float least_[kMaxEdges - 1][kDirectionCount];
     int32_t firstAtLeast_[2 * kFullTurn + 1];
-    int32_t closingFirst_ = 0;
-    int32_t closingLast_ = -1;
+    double diagonalFloor_ = 0.0;
+    int32_t first_ = 0;
+    int32_t feasibleFirst_[kMaxEdges - 1];
+    int32_t feasibleLast_[kMaxEdges - 1];
     CapTable caps_;
 };
 
