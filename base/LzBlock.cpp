@@ -121,15 +121,17 @@ size_t EmitMatchItem(size_t length, size_t distance, uint8_t* out, size_t capaci
     return o;
 }
 
-// Copies n bytes that may run up to 8 bytes past their end in both buffers.
+// Copies n bytes in steps of Step bytes, so it may run up to Step - 1 bytes past the end in
+// both buffers. from may lie before to, as long as it lies at least Step bytes before it.
+template <size_t Step>
 inline void CopyWide(uint8_t* to, const uint8_t* from, size_t n)
 {
     uint8_t* end = to + n;
     do
     {
-        std::memcpy(to, from, 8);
-        to += 8;
-        from += 8;
+        std::memcpy(to, from, Step);
+        to += Step;
+        from += Step;
     } while (to < end);
 }
 
@@ -222,8 +224,14 @@ uint32_t CompressBlock(const uint8_t* input, uint32_t length, uint8_t* output)
             for (uint32_t walked = 0; node != kNone && walked < kChainWalkLimit; ++walked)
             {
                 const MatchNode& n = tables->nodes[node];
+                node = n.next;
+                // Worth (length less its length bytes) never falls as the length grows, so
+                // only a candidate longer than the best can replace it: one that differs at
+                // the best's length cannot.
+                if (best >= 4 && input[n.position + best] != input[b + best])
+                    continue;
                 uint32_t m = CountMatchLength(input, n.position, b, r);
-                // Worth counts the length bytes a longer match costs; a tie keeps the nearer.
+                // A tie keeps the nearer candidate.
                 if (int32_t(m) - MatchCost(m) > int32_t(best) - MatchCost(best))
                 {
                     best = m;
@@ -231,7 +239,6 @@ uint32_t CompressBlock(const uint8_t* input, uint32_t length, uint8_t* output)
                     if (m == r)
                         break;
                 }
-                node = n.next;
             }
         }
         if (best >= 4)
@@ -281,56 +288,104 @@ ResultCode DecompressBlock(
     while (in < inEnd)
     {
         uint32_t code = *in++;
-        if (code >= 0xC0)
-            break;
-        size_t fieldBytes;
         size_t length;
         if (code < 0x40)
         {
             // Literal run: 0x00-0x1F short, 0x20 one length byte, 0x21-0x3F two.
-            fieldBytes = code < 0x20 ? 0 : code == 0x20 ? 1 : 2;
-            if (size_t(inEnd - in) < fieldBytes)
-                return kDamaged;
-            if (fieldBytes == 0)
+            if (code < 0x20)
+            {
                 length = code + 1;
-            else if (fieldBytes == 1)
-                length = size_t(in[0]) + 33;
+                if (size_t(inEnd - in) >= 32 && size_t(outEnd - out) >= 32)
+                {
+                    // Room in both buffers: copy the longest short run whatever this one is.
+                    std::memcpy(out, in, 16);
+                    std::memcpy(out + 16, in + 16, 16);
+                    in += length;
+                    out += length;
+                    continue;
+                }
+            }
+            else if (code == 0x20)
+            {
+                if (in == inEnd)
+                    return kDamaged;
+                length = size_t(*in++) + 33;
+            }
             else
+            {
+                if (inEnd - in < 2)
+                    return kDamaged;
                 length = (size_t(in[0]) << 8 | in[1]) + 289;
-            in += fieldBytes;
+                in += 2;
+            }
             if (size_t(inEnd - in) < length || size_t(outEnd - out) < length)
                 return kDamaged;
-            if (size_t(inEnd - in) >= length + 8 && size_t(outEnd - out) >= length + 8)
-                CopyWide(out, in, length);
-            else
-                std::memcpy(out, in, length);
+            std::memcpy(out, in, length);
             in += length;
             out += length;
             continue;
         }
+        if (code >= 0xC0)
+            break;
         // Match: 0x40-0x7F with a one-byte distance, 0x80-0xBF with two; within each, the
-        // low five bits, one length byte (code 0x20 of the range) or two (0x21-0x3F).
+        // length in the low five bits, in one byte (code 0x20 of the range) or in two.
         uint32_t lengthCode = code & 0x3F;
-        size_t lengthBytes = lengthCode < 0x20 ? 0 : lengthCode == 0x20 ? 1 : 2;
-        size_t distanceBytes = code < 0x80 ? 1 : 2;
-        if (size_t(inEnd - in) < lengthBytes + distanceBytes)
-            return kDamaged;
-        if (lengthBytes == 0)
+        if (lengthCode < 0x20)
             length = (code & 31) + 4;
-        else if (lengthBytes == 1)
-            length = size_t(in[0]) + 36;
+        else if (lengthCode == 0x20)
+        {
+            if (in == inEnd)
+                return kDamaged;
+            length = size_t(*in++) + 36;
+        }
         else
+        {
+            if (inEnd - in < 2)
+                return kDamaged;
             length = (size_t(in[0]) << 8 | in[1]) + 292;
-        in += lengthBytes;
-        size_t distance = distanceBytes == 1 ? size_t(in[0]) + 1 : (size_t(in[0]) << 8 | in[1]) + 1;
-        in += distanceBytes;
+            in += 2;
+        }
+        size_t distance;
+        if (code < 0x80)
+        {
+            if (in == inEnd)
+                return kDamaged;
+            distance = size_t(*in++) + 1;
+        }
+        else
+        {
+            if (inEnd - in < 2)
+                return kDamaged;
+            distance = (size_t(in[0]) << 8 | in[1]) + 1;
+            in += 2;
+        }
         if (distance > size_t(out - output) || size_t(outEnd - out) < length)
             return kDamaged;
         const uint8_t* from = out - distance;
-        if (distance >= 8 && size_t(outEnd - out) >= length + 8)
-            CopyWide(out, from, length); // each 8-byte step reads only bytes already written
+        size_t room = size_t(outEnd - out);
+        bool slack = room >= length + 8;
+        // Each step reads only bytes already written, since it starts a distance back.
+        if (distance >= 16 && room >= length + 16)
+            CopyWide<16>(out, from, length);
+        else if (distance >= 8 && slack)
+            CopyWide<8>(out, from, length);
         else if (distance == 1)
             std::memset(out, *from, length);
+        else if (slack)
+        {
+            // A period of 2 to 7 bytes: four bytes one by one, then each copy reads from a
+            // whole number of periods back that is at least as long as the copy, so it reads
+            // only bytes already written: 4 bytes from ceil(4 / d) periods back, then 8-byte
+            // steps from ceil(8 / d) periods back.
+            out[0] = from[0];
+            out[1] = from[1];
+            out[2] = from[2];
+            out[3] = from[3];
+            std::memcpy(out + 4, out + 4 - distance * ((3 + distance) / distance), 4);
+            size_t step = distance * ((7 + distance) / distance);
+            for (size_t i = 8; i < length; i += 8)
+                std::memcpy(out + i, out + i - step, 8);
+        }
         else
         {
             for (size_t i = 0; i < length; ++i)
