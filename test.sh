@@ -7,6 +7,8 @@ cd "$(dirname "$0")"
 ./tools/install-deps.sh
 
 jobs=$(nproc)
+# Paths relative to the checkout, so a fresh clone in another folder still hits the compiler cache.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 configure() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DVORN_WERROR=ON "$@" >"$dir.configure.log" 2>&1 \
