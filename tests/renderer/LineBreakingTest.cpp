@@ -48,7 +48,7 @@ protected:
     }
 };
 
-// Widths at size 16: a c e g 8 (6 + code % 4 = 7... see TextTestFont): a=97 -> 7, b 8, c 9, d 6.
+// Advances at size 16 (TextTestFont): letters 6 + code % 4, space 4, hyphen 6.
 float Advance(char c)
 {
     if (c == ' ')
