@@ -7,6 +7,13 @@
 
 namespace Vorn
 {
+namespace
+{
+
+// Run widths of a walk that lays no run out backwards: never read there, zero all the same.
+const float kNoRunWidths[kMaxDirectionRuns] = {};
+
+} // namespace
 
 PenWalkSetup LineWalkSetup(const LineRecord* line)
 {
@@ -34,10 +41,12 @@ PenWalker::PenWalker(const TextLayout& layout, const FontSlot* fonts, const PenW
     lastEndEdge_ = x_;
     const uint32_t baseFlags = layout.formats[0].flags;
     baseDirection_ = setup.placing && (baseFlags & kFormatRightToLeft) != 0 ? -1.0f : 1.0f;
+    runWidths_ = kNoRunWidths;
     if (setup.placing && (baseFlags & kFormatBidi) != 0 && first_ <= last_)
-        MeasureRunWidths(layout, fonts, setup, runWidths_);
-    else
-        std::memset(runWidths_, 0, sizeof runWidths_);
+    {
+        MeasureRunWidths(layout, fonts, setup, measuredWidths_);
+        runWidths_ = measuredWidths_;
+    }
 }
 
 void PenWalker::Finish(int32_t entry)
@@ -199,7 +208,7 @@ void MeasureRunWidths(const TextLayout& layout, const FontSlot* fonts, const Pen
     float visibleEnd = 0.0f;
     const auto close = [&](float x, bool last) {
         // A run in the base direction keeps the tracking after its last glyph; a run against
-        // it ends at its last visible edge and hands the tracking on to the next run.
+        // it ends at its last visible edge.
         const float end = !last && layout.runs[run] > 0.0f ? x : visibleEnd;
         widths[run] = end > runStart ? end - runStart : 0.0f;
     };
@@ -207,10 +216,17 @@ void MeasureRunWidths(const TextLayout& layout, const FontSlot* fonts, const Pen
     {
         if (run < 0 || (step.flags & kStyleNewRun) != 0)
         {
+            // A run against the base direction hands the tracking after its last glyph on to
+            // the run after it.
+            float nextStart = step.previousX;
             if (run >= 0)
+            {
                 close(step.previousX, false);
+                if (!(layout.runs[run] > 0.0f))
+                    nextStart = visibleEnd;
+            }
             run = step.glyphEntry->runIndex;
-            runStart = step.previousX;
+            runStart = nextStart;
         }
         if (step.kind == PenStepKind::kGlyph || step.kind == PenStepKind::kObject || step.kind == PenStepKind::kTab)
             visibleEnd = step.visibleEnd;

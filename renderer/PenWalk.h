@@ -109,7 +109,8 @@ private:
     float lastEndEdge_;
     bool backward_ = false;
     bool done_ = false;
-    float runWidths_[kMaxDirectionRuns];
+    const float* runWidths_;               // kNoRunWidths unless measured
+    float measuredWidths_[kMaxDirectionRuns];
 };
 
 // The width of each direction run met in the walk's range, at the run's index; the other

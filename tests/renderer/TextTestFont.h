@@ -10,7 +10,8 @@
 //   U+0301 combining mark: mark anchor of class 1 at (0.125, 0.5), no advance
 //   "ffi"  one ligature glyph, advance 1, carets at 5/16 and 10/16 (with carets)
 //   U+263A two colour layers; U+3042 upright with alternate advance 1 and offset 1/8
-// Options: every glyph an outline-effect glyph (and an 'OTLN' chunk); 5-point polygons.
+// Options: every glyph an outline-effect glyph (and an 'OTLN' chunk); 5-point polygons; no
+// Hebrew (for a fallback font); an "fi" ligature with too many carets.
 #include "renderer/DataFileValidate.h"
 #include "renderer/FontFile.h"
 #include "renderer/SubstitutionPasses.h"
@@ -30,6 +31,9 @@ struct TextTestFontOptions
     bool outlineGlyphs = false;
     bool polygons = false;
     bool ligatureCarets = true;
+    bool hebrew = true;
+    // A "fi" ligature whose caret list is longer than its one inner position.
+    bool extraCarets = false;
 };
 
 class TextTestFont
@@ -41,8 +45,9 @@ public:
         const auto box = [&](float advance, float height) {
             const int32_t g = b.AddGlyph(FontBuilder::Rectangle(0.0625f, 0.0f, advance - 0.0625f, height), advance);
             if (options.polygons)
-                b.SetPolygon(g, {{0.0f, -0.05f}, {advance, -0.05f}, {advance, height}, {advance * 0.5f, height + 0.1f},
-                                 {0.0f, height}},
+                b.SetPolygon(g,
+                             {{0.0625f, 0.0f}, {advance - 0.0625f, 0.0f}, {advance - 0.0625f, height * 0.75f},
+                              {advance * 0.5f, height}, {0.0625f, height * 0.75f}},
                              3);
             if (options.outlineGlyphs)
                 b.SetOutlineGlyph(g, FontBuilder::Rectangle(0.0f, -0.0625f, advance, height + 0.0625f), 0.0625f);
@@ -69,7 +74,7 @@ public:
         hyphen = box(6.0f / 16.0f, 0.3f);
         b.Map('-', hyphen);
         b.Map(0xAD, hyphen);
-        for (uint32_t c = 0x5D0; c <= 0x5D4; ++c)
+        for (uint32_t c = 0x5D0; c <= 0x5D4 && options.hebrew; ++c)
             b.Map(c, box(0.5f, 0.5f));
         const int32_t mark = b.AddGlyph(FontBuilder::Rectangle(0.0f, 0.0f, 0.25f, 0.125f), 0.0f);
         b.AddMarkAnchor(mark, 1, 0.125f, 0.5f);
@@ -78,6 +83,12 @@ public:
         if (options.ligatureCarets)
             b.SetCarets(ligature, {5.0f / 16.0f, 10.0f / 16.0f});
         b.AddRule(f, uint16_t(kLigatureComp), kRuleLigature, {uint32_t(f), uint32_t(i)}, {}, {}, ligature);
+        if (options.extraCarets)
+        {
+            const int32_t fi = box(1.0f, 0.75f);
+            b.SetCarets(fi, {5.0f / 16.0f, 10.0f / 16.0f, 12.0f / 16.0f});
+            b.AddRule(f, uint16_t(kLigatureComp), kRuleLigature, {uint32_t(i)}, {}, {}, fi);
+        }
         const int32_t smile = box(0.75f, 0.75f);
         const int32_t layer0 = b.AddGlyph(FontBuilder::Rectangle(0.0f, 0.0f, 0.75f, 0.375f), 0.75f);
         const int32_t layer1 = b.AddGlyph(FontBuilder::Rectangle(0.0f, 0.375f, 0.75f, 0.75f), 0.75f);
