@@ -20,8 +20,7 @@ struct FormatMasks
 
 FormatMasks GetFormatMasks(const FormatState& format)
 {
-    return {(format.flags & kFormatNoSequences) != 0 ? 0 : format.ligatureFlags,
-            (format.flags & kFormatNoAlternates) != 0 ? 0 : format.alternateFlags};
+    return {SequenceFeatures(format), AlternateFeatures(format)};
 }
 
 GlyphEntry MakeEntry(uint32_t glyph, uint8_t flags, int32_t character, uint8_t slot, int32_t formatIndex,

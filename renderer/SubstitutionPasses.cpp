@@ -8,16 +8,6 @@ namespace Vorn
 namespace
 {
 
-uint32_t LigatureMask(const FormatState& format)
-{
-    return (format.flags & kFormatNoSequences) != 0 ? 0 : format.ligatureFlags;
-}
-
-uint32_t AlternateMask(const FormatState& format)
-{
-    return (format.flags & kFormatNoAlternates) != 0 ? 0 : format.alternateFlags;
-}
-
 // Replaces the glyph of an entry by its form under key, keeping the entry's flags. Inline
 // objects have no glyph record and keep their word.
 void SubstituteForm(GlyphEntry& entry, const FontSlot* fonts, uint32_t key)
@@ -142,7 +132,7 @@ int32_t MatchSequenceRule(const FontBlock* font, const GlyphRecord* glyph, uint3
 int32_t ApplySequenceRules(TextLayout& layout, const FontSlot* fonts, uint32_t passMask)
 {
     GlyphEntry* glyphs = layout.glyphs;
-    uint32_t ruleMask = LigatureMask(layout.formats[0]) & passMask;
+    uint32_t ruleMask = SequenceFeatures(layout.formats[0]) & passMask;
     int32_t read = 0;
     int32_t write = 0;
     while (GlyphIndexOf(glyphs[read].glyph) != kTerminatorGlyph)
@@ -150,7 +140,7 @@ int32_t ApplySequenceRules(TextLayout& layout, const FontSlot* fonts, uint32_t p
         const GlyphEntry entry = glyphs[read];
         const uint8_t flags = GlyphFlagsOf(entry.glyph);
         if ((flags & kStyleNewFormat) != 0)
-            ruleMask = LigatureMask(layout.formats[entry.formatIndex]) & passMask;
+            ruleMask = SequenceFeatures(layout.formats[entry.formatIndex]) & passMask;
 
         int32_t consumed = 1;
         uint32_t glyph = GlyphIndexOf(entry.glyph);
@@ -163,8 +153,11 @@ int32_t ApplySequenceRules(TextLayout& layout, const FontSlot* fonts, uint32_t p
             // count can hold is not taken.
             for (int32_t step = 0; step < kMaxSubstitutionsAtOnePosition; ++step)
             {
+                const GlyphRecord* record = GetGlyphRecord(font, int32_t(glyph));
+                if (record->ruleList == 0)
+                    break;
                 int32_t taken = 0;
-                const int32_t result = MatchSequenceRule(font, GetGlyphRecord(font, int32_t(glyph)), flags, ruleMask,
+                const int32_t result = MatchSequenceRule(font, record, flags, ruleMask,
                                                          glyphs + read + consumed, before, write, taken);
                 if (result <= 0 || result >= font->glyphRecordCount)
                     break;
@@ -175,13 +168,10 @@ int32_t ApplySequenceRules(TextLayout& layout, const FontSlot* fonts, uint32_t p
             }
         }
 
-        GlyphEntry& out = glyphs[write];
+        GlyphEntry out = entry;
         out.glyph = uint32_t(flags) << 24 | glyph;
-        out.character = entry.character;
         out.characterCount = uint8_t(glyphs[read + consumed].character - entry.character);
-        out.fontSlot = entry.fontSlot;
-        out.formatIndex = entry.formatIndex;
-        out.runIndex = entry.runIndex;
+        glyphs[write] = out;
         ++write;
         read += consumed;
     }
@@ -274,13 +264,13 @@ void ApplyFractionForms(TextLayout& layout, const FontSlot* fonts, int32_t glyph
     int32_t numeratorStart = 0;
     int32_t slash = 0;
     uint8_t numeratorSlot = 0;
-    uint32_t mask = AlternateMask(layout.formats[0]);
+    uint32_t mask = AlternateFeatures(layout.formats[0]);
     for (int32_t e = 0; e < glyphCount; ++e)
     {
         GlyphEntry& entry = glyphs[e];
         if ((GlyphFlagsOf(entry.glyph) & kStyleNewFormat) != 0)
         {
-            mask = AlternateMask(layout.formats[entry.formatIndex]);
+            mask = AlternateFeatures(layout.formats[entry.formatIndex]);
             if ((mask & kAlternateFraction) == 0)
             {
                 state = State::None;

@@ -28,6 +28,18 @@ constexpr uint16_t kRuleContextual = 1; // replaces the owning glyph alone
 // that returns to a glyph it produced there, a damaged one may.
 constexpr int32_t kMaxSubstitutionsAtOnePosition = 64;
 
+// The features a format turns on: its ligature and alternate features, none while its switch
+// ("seq", "alt") turns them off.
+inline uint32_t SequenceFeatures(const FormatState& format)
+{
+    return (format.flags & kFormatNoSequences) != 0 ? 0 : format.ligatureFlags;
+}
+
+inline uint32_t AlternateFeatures(const FormatState& format)
+{
+    return (format.flags & kFormatNoAlternates) != 0 ? 0 : format.alternateFlags;
+}
+
 // The replacement in the glyph's substitution list of the first entry whose key equals key,
 // or the glyph itself when there is none (or it lies outside the glyph table).
 int32_t FindExactSubstitution(const FontBlock* font, int32_t glyph, uint32_t key);

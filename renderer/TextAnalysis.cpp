@@ -145,8 +145,8 @@ void ParseString(TextLayout& layout, const FormatState& base, const char* text, 
             continue;
         }
 
-        uint32_t codePoint;
-        const int32_t size = DecodeUtf8Within(p, remaining, codePoint);
+        uint32_t codePoint = uint8_t(p[0]);
+        const int32_t size = codePoint < 0x80 ? 1 : DecodeUtf8Within(p, remaining, codePoint);
         if (codePoint == 0)
             break;
         const uint16_t properties = IsInlineObject(base, codePoint) ? 0 : GetUnicodeProperties(codePoint);

@@ -4,10 +4,10 @@
 #include "renderer/UnicodeTables.h"
 
 #include "FormatStateCompare.h"
+#include "TextFonts.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,20 +21,9 @@ namespace
 #define BET "\u05D1"
 #define GIMEL "\u05D2"
 
-class TextAnalysis : public ::testing::Test
+class TextAnalysis : public TextLayoutTest
 {
 protected:
-    std::unique_ptr<TextLayoutStorage> storage = std::make_unique<TextLayoutStorage>();
-    TextLayout& layout = *InitTextLayoutStorage(*storage);
-
-    static FormatState Base(uint32_t flags)
-    {
-        FormatState base;
-        InitFormatState(base);
-        base.flags = flags;
-        return base;
-    }
-
     std::vector<uint32_t> CodePoints() const
     {
         std::vector<uint32_t> result;
