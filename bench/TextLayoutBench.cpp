@@ -305,23 +305,17 @@ void RunPipeline(benchmark::State& state, const BenchText& text)
 void EnglishToVertices(benchmark::State& state) { RunPipeline(state, English()); }
 void MixedToVertices(benchmark::State& state) { RunPipeline(state, Mixed()); }
 
-void HarfBuzzEnglish(benchmark::State& state)
+void HarfBuzzShaping(benchmark::State& state, const BenchText& text)
 {
     HarfBuzz harfBuzz;
     int64_t glyphs = 0;
     for (auto _ : state)
-        glyphs += harfBuzz.Run(English().text);
+        glyphs += harfBuzz.Run(text.text);
     state.counters["glyphs_per_s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
 }
 
-void HarfBuzzMixed(benchmark::State& state)
-{
-    HarfBuzz harfBuzz;
-    int64_t glyphs = 0;
-    for (auto _ : state)
-        glyphs += harfBuzz.Run(Mixed().text);
-    state.counters["glyphs_per_s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
-}
+void HarfBuzzEnglish(benchmark::State& state) { HarfBuzzShaping(state, English()); }
+void HarfBuzzMixed(benchmark::State& state) { HarfBuzzShaping(state, Mixed()); }
 
 } // namespace
 

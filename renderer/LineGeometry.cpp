@@ -241,7 +241,9 @@ int32_t AddLineCounts(const TextLayout& layout, const LineRecord* line, const Fo
     };
 
     const float origin[2] = {0.0f, 0.0f};
-    PenWalker walker(layout, fonts, PlacingSetup(line, origin));
+    PenWalkSetup setup = PlacingSetup(line, origin);
+    setup.positions = false;
+    PenWalker walker(layout, fonts, setup);
     PenStep step;
     int32_t glyphs = 0;
     int32_t objects = 0;

@@ -42,7 +42,7 @@ PenWalker::PenWalker(const TextLayout& layout, const FontSlot* fonts, const PenW
     const uint32_t baseFlags = layout.formats[0].flags;
     baseDirection_ = setup.placing && (baseFlags & kFormatRightToLeft) != 0 ? -1.0f : 1.0f;
     runWidths_ = kNoRunWidths;
-    if (setup.placing && (baseFlags & kFormatBidi) != 0 && first_ <= last_)
+    if (setup.placing && setup.positions && (baseFlags & kFormatBidi) != 0 && first_ <= last_)
     {
         MeasureRunWidths(layout, fonts, setup, measuredWidths_);
         runWidths_ = measuredWidths_;
@@ -159,7 +159,8 @@ bool PenWalker::Next(PenStep& step)
         if (character.codePoint == '\t' && (format.flags & kFormatTabs) != 0 && layout_.runs[entry.runIndex] > 0.0f)
         {
             step.kind = PenStepKind::kTab;
-            x_ = NextTabStop(format, state_.scaleX, state_.direction, setup_.lineStart, x_);
+            if (setup_.positions)
+                x_ = NextTabStop(format, state_.scaleX, state_.direction, setup_.lineStart, x_);
             step.end = x_;
             step.visibleEnd = x_;
             state_.previousGlyph = 0;
@@ -176,10 +177,13 @@ bool PenWalker::Next(PenStep& step)
     if (ListCount24(glyph->markAnchorList) != 0)
     {
         step.kind = PenStepKind::kMark;
-        AttachMark(index, font, format, state_, step.pen);
+        if (setup_.positions)
+            AttachMark(index, font, format, state_, step.pen);
         return true;
     }
     step.kind = PenStepKind::kGlyph;
+    if (!setup_.positions)
+        return true;
     const GlyphStep g = StepGlyph(character, index, font, glyph, format, state_, setup_.justification, x_, glyphY_,
                                   setup_.grid);
     step.start = g.start;

@@ -29,6 +29,9 @@ struct PenWalkSetup
     // walks keep direction 1 and add every object's width.
     bool placing = false;
     bool grid = true;                 // false: glyphs ignore kFormatGrid and take their advances
+    // false: only the kind of each entry and its style runs are wanted (counting), so glyphs,
+    // marks and tabs leave the pen where it is.
+    bool positions = true;
 };
 
 // The walk of a line: its glyph range, hyphenating soft hyphen and justification; the whole

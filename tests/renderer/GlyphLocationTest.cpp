@@ -18,11 +18,9 @@ const uint32_t kBreakList[] = {' ', 0xAD};
 const uint32_t kHangList[] = {' '};
 const uint32_t kHardList[] = {'\n'};
 
-class Location : public ::testing::Test
+class Location : public TextFontTest
 {
 protected:
-    TextTestFont font;
-    OwnLayout own;
     std::vector<int32_t> glyphs = std::vector<int32_t>(64, -1);
     std::vector<Point2> positions = std::vector<Point2>(64);
     std::vector<ColorRgba8> colors = std::vector<ColorRgba8>(64);

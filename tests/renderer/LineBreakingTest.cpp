@@ -17,11 +17,9 @@ const uint32_t kBreakList[] = {' ', '-', 0xAD};
 const uint32_t kHangList[] = {' '};
 const uint32_t kHardList[] = {'\n', '\r' | kBreakPair, 0x2028 | kBreakLineOnly};
 
-class LineBreaking : public ::testing::Test
+class LineBreaking : public TextFontTest
 {
 protected:
-    TextTestFont font;
-    OwnLayout own;
 
     std::vector<LineRecord> Break(const FormatState& format, const char* text, float width, int32_t maxLines = 64,
                                   bool hang = true)

@@ -63,11 +63,9 @@ TEST(ClipGlyphBox, CutsAndDilationBits)
     EXPECT_EQ(box.min.x, 0.25f);
 }
 
-class Geometry : public ::testing::Test
+class Geometry : public TextFontTest
 {
 protected:
-    TextTestFont font;
-    OwnLayout own;
 
     // Vertices counted for slot 0 less those of the glyphs: the decorations' share.
     int32_t DecorationVertices(const char* text)

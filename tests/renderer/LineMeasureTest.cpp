@@ -13,12 +13,7 @@ namespace
 
 const uint32_t kSpaceList[] = {' '};
 
-class Measuring : public ::testing::Test
-{
-protected:
-    TextTestFont font;
-    OwnLayout own;
-};
+using Measuring = TextFontTest;
 
 TEST_F(Measuring, TrailingCharactersAreTrimmed)
 {

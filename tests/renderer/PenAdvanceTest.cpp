@@ -89,11 +89,9 @@ TEST(RunScale, ScriptLevelsCompose)
     }
 }
 
-class Placing : public ::testing::Test
+class Placing : public TextFontTest
 {
 protected:
-    TextTestFont font;
-    OwnLayout own;
 
     std::vector<Point2> Positions(const FormatState& format, const char* text, float* penAfter = nullptr)
     {

@@ -134,7 +134,12 @@ struct OwnLayout
     }
 };
 
-constexpr uint32_t kSpace = ' ';
-constexpr uint32_t kHyphen = '-';
+// A test with the font and a layout of its own.
+class TextFontTest : public ::testing::Test
+{
+protected:
+    TextTestFont font;
+    OwnLayout own;
+};
 
 } // namespace Vorn

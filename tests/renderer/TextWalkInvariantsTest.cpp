@@ -60,12 +60,7 @@ FormatState WalkFormat(const WalkText& t)
     return format;
 }
 
-class TextWalks : public ::testing::Test
-{
-protected:
-    TextTestFont font;
-    OwnLayout own;
-};
+using TextWalks = TextFontTest;
 
 TEST_F(TextWalks, MeasuredWidthIsThePenAfterPlacing)
 {

@@ -18,11 +18,10 @@ namespace
 
 const uint32_t kSpaceList[] = {' '};
 
-class Truncation : public ::testing::Test
+class Truncation : public TextFontTest
 {
 protected:
-    TextTestFont font;
-    OwnLayout text;
+    OwnLayout& text = own;
     OwnLayout dots;
 };
 
