@@ -48,7 +48,9 @@ using ResultCode = uint32_t;
     X(kResultTexelExpansion, 'TEXP', "Compressed texel block does not expand to exactly its texture size.") \
     X(kResultDataOutline, 'DOTL', "Font has an outline glyph table but no 'OTLN' chunk.") \
     X(kResultDataWork, 'DWRK', "Data file tables refer to the same entries too often to be checked.") \
-    X(kResultCompressedBlockDamaged, 'LZDM', "Compressed block is damaged: it does not expand to its stated size.")
+    X(kResultCompressedBlockDamaged, 'LZDM', "Compressed block is damaged: it does not expand to its stated size.") \
+    X(kResultAlbumTooLarge, 'SIZE', "Album too large.") \
+    X(kResultAlbumWrite, 'WRIT', "Cannot write Vorn output file.")
 
 enum : ResultCode
 {
