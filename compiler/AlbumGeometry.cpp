@@ -18,7 +18,7 @@ void CollectAlbumGeometry(MorvelDocument* document, AlbumGeometry* album)
     RootNode* root = &document->root;
     int32_t layerCount = 0;
     for (TreeNode* child = root->firstChild; child; child = child->next)
-        layerCount += static_cast<StructureNode*>(child)->typeCode == kLayerType;
+        layerCount += static_cast<StructureNode*>(child)->type == kLayerType;
     bool byLayer = layerCount >= 2;
     album->partCount = byLayer ? layerCount : 1;
     album->partStart.SetCount(0);
@@ -30,7 +30,7 @@ void CollectAlbumGeometry(MorvelDocument* document, AlbumGeometry* album)
     {
         StructureNode* structure = static_cast<StructureNode*>(node);
         // Geometry outside every Layer belongs to no part when the parts are the Layers.
-        bool inPart = !byLayer || structure->parent != root || structure->typeCode == kLayerType;
+        bool inPart = !byLayer || structure->parent != root || structure->type == kLayerType;
         if (!inPart)
         {
             node = root->NextSkippingChildren(node);
