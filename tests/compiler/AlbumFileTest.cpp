@@ -1,6 +1,6 @@
 // The album writer against the independent album reader: block offsets, alignment, descriptors,
 // compression and write failures.
-#include "AlbumFileCheck.h"
+#include "AlbumTestSupport.h"
 
 #include "base/LzBlock.h"
 #include "compiler/AlbumFile.h"
@@ -15,24 +15,6 @@ namespace Vorn
 {
 namespace
 {
-
-// Collects the stream in memory; refuses the call numbered failAt (0 = the first call).
-struct MemorySink
-{
-    std::vector<uint8_t> bytes;
-    int32_t calls = 0;
-    int32_t failAt = -1;
-
-    static bool Write(const void* data, uint32_t size, void* userData)
-    {
-        MemorySink* sink = static_cast<MemorySink*>(userData);
-        if (sink->calls++ == sink->failAt)
-            return false;
-        const uint8_t* p = static_cast<const uint8_t*>(data);
-        sink->bytes.insert(sink->bytes.end(), p, p + size);
-        return true;
-    }
-};
 
 // Textures of the compilers' row width with a few rows, filled with a compressible pattern up
 // to the cursor and with noise past it (the writer must zero the rest of the cursor's row).

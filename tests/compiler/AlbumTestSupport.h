@@ -1,0 +1,42 @@
+#pragma once
+// Compiling Morvel texts into albums in memory for the compiler tests.
+#include "AlbumFileCheck.h"
+
+#include "base/ResultCode.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vorn
+{
+
+// An album stream's bytes in memory; refuses the call numbered failAt (0 = the first call).
+struct MemorySink
+{
+    std::vector<uint8_t> bytes;
+    int32_t calls = 0;
+    int32_t failAt = -1;
+
+    static bool Write(const void* data, uint32_t size, void* userData);
+};
+
+struct CompiledAlbum
+{
+    ResultCode result = 0;
+    std::vector<uint8_t> file;   // as written
+    CheckedAlbum album;          // read back when result is 0
+    std::string problem;         // what the album reader found wrong; "" when sound
+};
+
+enum class AlbumMode
+{
+    kGlyphs,
+    kPictures,
+    kFloatPictures,
+};
+
+// Parses the Morvel text (which must parse and resolve) and compiles it into an album.
+CompiledAlbum CompileMorvelText(const std::string& text, AlbumMode mode, bool compress = true);
+
+} // namespace Vorn
