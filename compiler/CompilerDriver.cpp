@@ -7,6 +7,7 @@
 #include "compiler/MorvelStructure.h"
 #include "compiler/MorvelTextBuffer.h"
 #include "compiler/PictureAlbum.h"
+#include "renderer/CurveWorkspace.h"
 
 #include <cstring>
 #include <new>
@@ -90,12 +91,58 @@ char* ReadInputText(const char* path, bool* opened)
     return text;
 }
 
-// One numeric option's value through the structure text language's literal reader.
-template <typename T, typename Lexer>
-bool LexOptionValue(const char* text, T* value, Lexer lex)
+// The options that set one of the document's compile settings from the next argument.
+struct NumericOption
+{
+    const char* name;
+    const char* missing; // the message when no argument follows
+    const char* invalid; // the message when the argument is no literal of its type
+};
+
+enum : int32_t
+{
+    kPolyVertexCount,
+    kPolyEdgeFactor,
+    kMaxBandCount,
+    kNumericOptionCount
+};
+
+constexpr NumericOption kNumericOptions[kNumericOptionCount] = {
+    {"poly-vertex-count", kNoVertexCount, kBadVertexCount},
+    {"poly-edge-factor", kNoEdgeFactor, kBadEdgeFactor},
+    {"max-band-count", kNoBandCount, kBadBandCount},
+};
+
+int32_t FindNumericOption(const char* name)
+{
+    for (int32_t i = 0; i < kNumericOptionCount; ++i)
+        if (TextEqual(name, kNumericOptions[i].name))
+            return i;
+    return -1;
+}
+
+// Reads the value with the structure text language's literal reader (what follows the literal
+// is not examined) and stores it; false when the text is no literal of the option's type.
+bool StoreNumericOption(int32_t option, const char* text, MorvelDocument* document)
 {
     char* cursor = const_cast<char*>(text);
-    return lex(&cursor, value) == kResultOkay;
+    if (option == kPolyEdgeFactor)
+    {
+        float factor = 0.0f;
+        if (LexFloat(&cursor, &factor) != kResultOkay)
+            return false;
+        // NaN fails the test and gives 0.
+        document->polyEdgeFactor = factor > 0.0f ? factor : 0.0f;
+        return true;
+    }
+    int32_t count = 0;
+    if (LexInt32(&cursor, &count) != kResultOkay)
+        return false;
+    if (option == kPolyVertexCount)
+        document->polyVertexCount = count;
+    else
+        document->maxBandCount = count < 1 ? 1 : (count > kMaxBandsPerAxis ? kMaxBandsPerAxis : count);
+    return true;
 }
 
 // Writes the document as Morvel text to path; false after printing the message.
@@ -183,33 +230,12 @@ const char* ScanOptions(int32_t argc, const char* const* argv, CompilerOptions* 
             if (hasValue)
                 (name[0] == 'o' ? options->albumPath : options->morvelPath) = argv[++i];
         }
-        else if (TextEqual(name, "poly-vertex-count"))
+        else if (int32_t option = FindNumericOption(name); option >= 0)
         {
             if (!hasValue)
-                return kNoVertexCount;
-            int32_t count = 0;
-            if (!LexOptionValue(argv[++i], &count, LexInt32))
-                return kBadVertexCount;
-            document->polyVertexCount = count;
-        }
-        else if (TextEqual(name, "poly-edge-factor"))
-        {
-            if (!hasValue)
-                return kNoEdgeFactor;
-            float factor = 0.0f;
-            if (!LexOptionValue(argv[++i], &factor, LexFloat))
-                return kBadEdgeFactor;
-            // NaN fails the test and gives 0.
-            document->polyEdgeFactor = factor > 0.0f ? factor : 0.0f;
-        }
-        else if (TextEqual(name, "max-band-count"))
-        {
-            if (!hasValue)
-                return kNoBandCount;
-            int32_t count = 0;
-            if (!LexOptionValue(argv[++i], &count, LexInt32))
-                return kBadBandCount;
-            document->maxBandCount = count < 1 ? 1 : (count > 32 ? 32 : count);
+                return kNumericOptions[option].missing;
+            if (!StoreNumericOption(option, argv[++i], document))
+                return kNumericOptions[option].invalid;
         }
         else if (TextEqual(name, "pict"))
         {

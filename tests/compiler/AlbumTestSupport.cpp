@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Vorn
 {
 
@@ -17,6 +19,18 @@ bool MemorySink::Write(const void* data, uint32_t size, void* userData)
     const uint8_t* p = static_cast<const uint8_t*>(data);
     sink->bytes.insert(sink->bytes.end(), p, p + size);
     return true;
+}
+
+std::string RingPoints(int32_t count, double radius)
+{
+    std::string text = "float[2] {";
+    for (int32_t i = 0; i < count; ++i)
+    {
+        double angle = i * 6.283185307179586 / count;
+        text += (i ? ", {" : "{") + std::to_string(radius * std::cos(angle)) + ", " +
+            std::to_string(radius * std::sin(angle)) + "}";
+    }
+    return text + "}";
 }
 
 CompiledAlbum CompileMorvelText(const std::string& text, AlbumMode mode, bool compress)

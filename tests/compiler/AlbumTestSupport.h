@@ -36,6 +36,10 @@ enum class AlbumMode
     kFloatPictures,
 };
 
+// The float[2] data of a polygon of count points round a circle of the given radius at the
+// origin: count straight curves with short band lists.
+std::string RingPoints(int32_t count, double radius);
+
 // Parses the Morvel text (which must parse and resolve) and compiles it into an album.
 CompiledAlbum CompileMorvelText(const std::string& text, AlbumMode mode, bool compress = true);
 

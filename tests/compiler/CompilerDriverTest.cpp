@@ -1,6 +1,6 @@
 // The vorn-compile command line: every option, every message with its exit code, the input
 // loader's refusals and the removal of partial output files.
-#include "AlbumFileCheck.h"
+#include "AlbumTestSupport.h"
 
 #include "compiler/CompilerDriver.h"
 #include "compiler/MorvelDocument.h"
@@ -50,13 +50,7 @@ protected:
         WriteFile("nul.mvl", std::string("Layer {}\0Layer {}", 17));
         WriteFile("x.SvG", "<svg width=\"10\" height=\"10\"></svg>");
         // 9000 straight curves in one fill: more than one glyph or fill layer may hold.
-        std::string big = "Polygon {Fill {} float[2] {";
-        for (int i = 0; i < 9000; ++i)
-        {
-            float angle = float(i) * 6.2831853f / 9000.0f;
-            big += (i ? ", {" : "{") + std::to_string(std::cos(angle)) + ", " + std::to_string(std::sin(angle)) + "}";
-        }
-        big += "}}";
+        std::string big = "Polygon {Fill {} " + RingPoints(9000, 1) + "}";
         WriteFile("big.mvl", big);
     }
 

@@ -138,13 +138,7 @@ TEST(GlyphAlbumTest, GlyphsThatCannotBeCompiledFailTheAlbum)
 {
     // 8194 curves in one glyph, spread over two geometries: a polygon of 8190 edges round a
     // circle and a rectangle.
-    std::string many = "Polygon {Fill {} float[2] {";
-    for (int i = 0; i < 8190; ++i)
-    {
-        double angle = i * 6.283185307179586 / 8190;
-        many += (i ? ", {" : "{") + std::to_string(100 * std::cos(angle)) + ", " + std::to_string(100 * std::sin(angle)) + "}";
-    }
-    many += "}}\n";
+    std::string many = "Polygon {Fill {} " + RingPoints(8190, 100) + "}\n";
     const std::string texts[] = {
         many + Rect(0, 0, 1, 1, "Fill {}"),
         "Layer {" + Rect(0, 0, 1, 1, "Fill {}") + "} Layer {" + many + Rect(0, 0, 1, 1, "Fill {}") + "}",
