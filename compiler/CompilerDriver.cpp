@@ -7,6 +7,7 @@
 #include "compiler/MorvelStructure.h"
 #include "compiler/MorvelTextBuffer.h"
 #include "compiler/PictureAlbum.h"
+#include "compiler/SvgReader.h"
 #include "renderer/CurveWorkspace.h"
 
 #include <cstring>
@@ -60,12 +61,6 @@ bool IsSvgName(const char* path)
 {
     int32_t length = TextLength(path);
     return length > 4 && path[length - 4] == '.' && TextEqualCaseless(path + length - 3, "svg");
-}
-
-// The SVG reader builds structures under the root; until it exists every SVG text is refused.
-bool ReadSvgText(const char*, MorvelDocument*)
-{
-    return false;
 }
 
 // Reads the whole file into a NUL-terminated text. Null when it cannot be opened (*opened
@@ -268,7 +263,8 @@ bool LoadInputFile(const char* path, MorvelDocument* document, FILE* messages)
     if (IsSvgName(path))
     {
         failure = kInvalidSvg;
-        loaded = ReadSvgText(text, document) && document->Resolve() == kResultOkay;
+        SvgReader reader;
+        loaded = reader.ReadDocument(text, &document->root) && document->Resolve() == kResultOkay;
     }
     else
     {
