@@ -58,6 +58,12 @@ using ResultCode = uint32_t;
     X(kResultInvalidGradientKind, 'ivgk', "Gradient kind must be \"linear\" or \"radial\".") \
     X(kResultInvalidCanvasRange, 'ivcr', "Canvas range must be wider or higher than zero.") \
     X(kResultNestingTooDeep, 'NEST', "Groups are nested too deeply; flatten the drawing.") \
+    X(kResultMissingGlyph, 'mgly', "Font has no Glyph for an index below its glyph_count; add the Glyph or lower glyph_count.") \
+    X(kResultInvalidGlyphIndex, 'ivgi', "A glyph index is not below the Font's glyph_count.") \
+    X(kResultInvalidCharacterSpan, 'ivcs', "CharMap maps no code point or reaches past U+10FFFF.") \
+    X(kResultColorCountMismatch, 'dcmm', "Component Color must hold one colour per glyph index.") \
+    X(kResultComponentDepth, 'cmdp', "Glyph Components refer through more than 64 glyphs; flatten the outlines.") \
+    X(kResultComponentSize, 'cmsz', "Glyph Components gather more than 65536 glyphs and curves for one glyph, or 16777216 for the Font.") \
     X(kResultAlbumTooLarge, 'SIZE', "Album too large.") \
     X(kResultAlbumWrite, 'WRIT', "Cannot write Vorn output file.")
 

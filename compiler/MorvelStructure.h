@@ -36,8 +36,9 @@ inline bool IsDataNode(const StructureNode* node)
     return node->baseType == kBaseTypePrimitive;
 }
 
-// The nearest previous sibling that is a structure, skipping data children; null if none.
-const StructureNode* PreviousStructure(const StructureNode* structure);
+// Writes a structure at the buffer's depth and, when it wrote anything, makes it the buffer's
+// previousStructure; a data node writes nothing here (its parent class writes it).
+void WriteStructure(const StructureNode* node, MorvelDocument* document, MorvelTextBuffer& buffer);
 
 // The children that are structures, written one level deeper in child order. True when they
 // wrote anything (some structures write nothing, a Name without text for one).
