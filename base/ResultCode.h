@@ -63,7 +63,9 @@ using ResultCode = uint32_t;
     X(kResultInvalidCharacterSpan, 'ivcs', "CharMap maps no code point or reaches past U+10FFFF.") \
     X(kResultColorCountMismatch, 'dcmm', "Component Color must hold one colour per glyph index.") \
     X(kResultComponentDepth, 'cmdp', "Glyph Components refer through more than 64 glyphs; flatten the outlines.") \
-    X(kResultComponentSize, 'cmsz', "Glyph Components gather more than 65536 glyphs and curves for one glyph, or 16777216 for the Font.")
+    X(kResultComponentSize, 'cmsz', "Glyph Components gather more than 65536 glyphs and curves for one glyph, or 16777216 for the Font.") \
+    X(kResultAlbumTooLarge, 'SIZE', "Album too large.") \
+    X(kResultAlbumWrite, 'WRIT', "Cannot write Vorn output file.")
 
 enum : ResultCode
 {
