@@ -5,11 +5,14 @@
 #include "compiler/FontStructure.h"
 #include "compiler/GlyphStructure.h"
 #include "compiler/StrokeStructure.h"
+#include "compiler/SvgReader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +124,28 @@ std::string LayerList(const GlyphStructure* glyph)
     }
     return text;
 }
+
+// Whether two glyphs hold the same curves, as floats.
+struct CurveListCheck
+{
+    const GlyphStructure* a;
+    const GlyphStructure* b;
+
+    bool Same() const
+    {
+        if (a->curves.count != b->curves.count)
+            return false;
+        for (int32_t i = 0; i < a->curves.count; ++i)
+        {
+            const QuadraticBezier2& p = a->curves[i];
+            const QuadraticBezier2& q = b->curves[i];
+            if (p.p0.x != q.p0.x || p.p0.y != q.p0.y || p.p1.x != q.p1.x || p.p1.y != q.p1.y || p.p2.x != q.p2.x ||
+                p.p2.y != q.p2.y)
+                return false;
+        }
+        return true;
+    }
+};
 
 TEST(FontFromPictures, GlyphsLayersAndCharacterMaps)
 {
@@ -269,6 +294,102 @@ TEST(FontFromPictures, RefusedPictures)
     rect->AppendChild(new StrokeStructure);
     MorvelDocument failed;
     EXPECT_EQ(BuildFontFromPictures(1, broken.Files(), &failed, nullptr), kResultExtraStructure);
+}
+
+// The loader the compiler uses, in brief: SVG through the SVG reader, anything else as Morvel
+// text, the document resolved.
+bool LoadPicture(const char* path, MorvelDocument* document, FILE* messages)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    std::string text = content.str();
+    std::string name(path);
+    bool loaded = name.size() > 4 && name.compare(name.size() - 4, 4, ".svg") == 0
+                      ? SvgReader().ReadDocument(text.c_str(), &document->root) && document->Resolve() == kResultOkay
+                      : document->ParseText(text.c_str()) == kResultOkay;
+    if (!loaded)
+        std::fprintf(messages, "Cannot load:\n%s\n", name.substr(name.rfind('/') + 1).c_str());
+    return loaded;
+}
+
+// A directory of SVG pictures named by code points, single and in a sequence, with colour
+// layers, a picture inside a Layer, one without shapes, files that are no pictures, a name of
+// nine digits and a subdirectory.
+TEST(FontFromPictures, DirectoryOfSvgPictures)
+{
+    MorvelDocument target;
+    MessageCapture messages;
+    ASSERT_TRUE(BuildFontFromDirectory(VORN_SOURCE_DIR "/tests/fixtures/fontpictures", LoadPicture, &target,
+                                       messages.stream));
+    // Files come in byte order of their names; the subdirectory is no file.
+    EXPECT_EQ(messages.Close(), "Cannot load:\n46.svg\nCannot load:\nnotes.txt\n"
+                                "Warning: Picture holds no geometry; picture skipped:\n43.svg\n");
+
+    const FontStructure* font = static_cast<const FontStructure*>(FindStructure(target, 'font'));
+    ASSERT_NE(font, nullptr);
+    // 0 empty; U+1F468 1 with layers 2, 3; U+1F469 4 sharing both; U+1F600 5 with 6, 7, 8;
+    // U+0041 9 with 10, 11; U+0042 12 with 13; U+200D 14 (empty); the sequence 15 with 16.
+    ASSERT_EQ(font->glyphCount, 17u);
+    struct Layers
+    {
+        uint32_t glyph;
+        const char* layers;
+    };
+    const Layers layers[] = {
+        {1, "2:FF13458B 3:FFFF0000"},
+        {4, "2:FF13458B 3:FF800080"},
+        {5, "6:FF00D7FF 7:FF000000 8:FF00D7FF"},
+        {9, "10:FF0000FF 11:FFFF0000"},
+        {12, "13:FF008000"},
+        {15, "16:FF13458B"},
+    };
+    for (const Layers& l : layers)
+        EXPECT_EQ(LayerList(font->GetGlyph(l.glyph)), l.layers) << l.glyph;
+    EXPECT_EQ(font->GetGlyph(14)->FindFirstChildOfType('emoj'), nullptr);
+    // Two rectangles of one colour in a row are one layer.
+    EXPECT_EQ(font->GetGlyph(7)->curves.count, 8);
+
+    // The canvas of 64 by 64, its y axis flipped by the reader, onto the unit square moved
+    // down by 0.125: the red square x 8 to 32, y 8 to 32.
+    const Box2& red = font->GetGlyph(10)->bounds;
+    EXPECT_EQ(red.min.x, 0.125f);
+    EXPECT_EQ(red.max.x, 0.5f);
+    EXPECT_EQ(red.min.y, 0.375f);
+    EXPECT_EQ(red.max.y, 0.75f);
+
+    std::string text = WriteMorvelText(target);
+    const char* parts[] = {
+        "\tGlyph (index = 2)\t\t// U+01F468:0, U+01F469:0\n",
+        "\tGlyph (index = 14)\t\t// U+200D\n\t{\n\t}\n",
+        "\tGlyph (index = 15)\t\t// {U+01F468 # U+200D # U+01F469}.ccmp\n",
+        "\tGlyph (index = 16)\t\t// {U+01F468 # U+200D # U+01F469}.ccmp:0\n",
+        "\t\tSequence (feature = 'ccmp')\n\t\t{\n\t\t\tMatch {uint32 {14}}\n\t\t\tMatch {uint32 {4}}\n"
+        "\t\t\tRule (kind = 'rall') {uint32 {15}}\n\t\t}\n",
+        "\tCharMap (char = 0x0041)\n\t{\n\t\tuint16 {9, 12}\n\t}\n\n"
+        "\tCharMap (char = 0x200D)\n\t{\n\t\tuint16 {14}\n\t}\n\n"
+        "\tCharMap (char = 0x0001F468)\n\t{\n\t\tuint16 {1, 4}\n\t}\n\n"
+        "\tCharMap (char = 0x0001F600)\n\t{\n\t\tuint16 {5}\n\t}\n}\n",
+    };
+    for (const char* part : parts)
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    // Each shared layer glyph is written once.
+    EXPECT_EQ(text.find("Glyph (index = 2)"), text.rfind("Glyph (index = 2)"));
+
+    MorvelDocument again;
+    ASSERT_EQ(again.ParseText(text.c_str()), kResultOkay) << again.errorLine;
+    EXPECT_EQ(WriteMorvelText(again), text);
+    const FontStructure* reread = static_cast<const FontStructure*>(FindStructure(again, 'font'));
+    ASSERT_EQ(reread->glyphCount, 17u);
+    for (const Layers& l : layers)
+        EXPECT_EQ(LayerList(reread->GetGlyph(l.glyph)), l.layers) << l.glyph;
+    for (uint32_t glyph = 0; glyph < 17; ++glyph)
+    {
+        const CurveListCheck check{font->GetGlyph(glyph), reread->GetGlyph(glyph)};
+        EXPECT_TRUE(check.Same()) << glyph;
+    }
+    EXPECT_EQ(reread->characterTable[0x200D], 14);
+    EXPECT_EQ(reread->characterTable[0x1F469], 4);
 }
 
 } // namespace
