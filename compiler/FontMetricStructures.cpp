@@ -274,7 +274,8 @@ void CharMapStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) co
         bool wide = data->type == kValueUInt32;
         int32_t count = CharMapCount(data);
         constexpr int32_t kPerLine = 32;
-        if (count <= (wide ? kPerLine - 1 : kPerLine))
+        bool oneLine = count <= (wide ? kPerLine - 1 : kPerLine);
+        if (oneLine)
         {
             buffer.WriteLine(wide ? "uint32 {" : "uint16 {", 1, false);
         }
@@ -295,7 +296,7 @@ void CharMapStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) co
                 buffer.WriteText(", ");
             buffer.PutInt32(int32_t(CharMapElement(data, i)));
         }
-        if (count <= (wide ? kPerLine - 1 : kPerLine))
+        if (oneLine)
         {
             buffer.WriteText("}\n");
         }
