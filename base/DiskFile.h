@@ -63,6 +63,10 @@ public:
     int64_t GetPosition() const { return position; }
 
 private:
+    // Moves size bytes at the position between the file and buffer (written from it when
+    // write is set) and advances the position; the platform's half of Read and Write.
+    [[nodiscard]] DiskFileStatus Transfer(void* buffer, uint32_t size, bool write);
+
     intptr_t handle = 0; // the system's handle (a HANDLE or a descriptor)
     bool open = false;
     int64_t position = 0;

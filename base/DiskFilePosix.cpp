@@ -90,40 +90,31 @@ void DiskFile::Close()
 
 DiskFileStatus DiskFile::Read(void* buffer, uint32_t size)
 {
+    return Transfer(buffer, size, false);
+}
+
+DiskFileStatus DiskFile::Write(const void* buffer, uint32_t size)
+{
+    return Transfer(const_cast<void*>(buffer), size, true);
+}
+
+DiskFileStatus DiskFile::Transfer(void* buffer, uint32_t size, bool write)
+{
     if (!open)
         return kDiskFileNotOpen;
     uint8_t* bytes = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
     while (done < size)
     {
-        ssize_t n = pread(Descriptor(handle), bytes + done, size - done, off_t(position + done));
+        off_t at = off_t(position + done);
+        ssize_t n = write ? pwrite(Descriptor(handle), bytes + done, size - done, at)
+                          : pread(Descriptor(handle), bytes + done, size - done, at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return StatusFromErrno(errno, kDiskFileShortTransfer);
         if (n == 0)
             return kDiskFileShortTransfer; // the end of the file came first
-        done += uint32_t(n);
-    }
-    position += size;
-    return kDiskFileOkay;
-}
-
-DiskFileStatus DiskFile::Write(const void* buffer, uint32_t size)
-{
-    if (!open)
-        return kDiskFileNotOpen;
-    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
-    uint32_t done = 0;
-    while (done < size)
-    {
-        ssize_t n = pwrite(Descriptor(handle), bytes + done, size - done, off_t(position + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return StatusFromErrno(errno, kDiskFileShortTransfer);
-        if (n == 0)
-            return kDiskFileShortTransfer;
         done += uint32_t(n);
     }
     position += size;

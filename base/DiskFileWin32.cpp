@@ -63,31 +63,28 @@ void DiskFile::Close()
 
 DiskFileStatus DiskFile::Read(void* buffer, uint32_t size)
 {
-    if (!open)
-        return kDiskFileNotOpen;
-    LARGE_INTEGER at;
-    at.QuadPart = position;
-    DWORD done = 0;
-    if (!SetFilePointerEx(Handle(handle), at, nullptr, FILE_BEGIN) ||
-        !ReadFile(Handle(handle), buffer, size, &done, nullptr))
-        return StatusFromLastError(kDiskFileShortTransfer);
-    // A call that succeeds with fewer bytes leaves no error of its own to map.
-    if (done != size)
-        return kDiskFileShortTransfer;
-    position += size;
-    return kDiskFileOkay;
+    return Transfer(buffer, size, false);
 }
 
 DiskFileStatus DiskFile::Write(const void* buffer, uint32_t size)
+{
+    return Transfer(const_cast<void*>(buffer), size, true);
+}
+
+DiskFileStatus DiskFile::Transfer(void* buffer, uint32_t size, bool write)
 {
     if (!open)
         return kDiskFileNotOpen;
     LARGE_INTEGER at;
     at.QuadPart = position;
     DWORD done = 0;
-    if (!SetFilePointerEx(Handle(handle), at, nullptr, FILE_BEGIN) ||
-        !WriteFile(Handle(handle), buffer, size, &done, nullptr))
+    if (!SetFilePointerEx(Handle(handle), at, nullptr, FILE_BEGIN))
         return StatusFromLastError(kDiskFileShortTransfer);
+    BOOL ok = write ? WriteFile(Handle(handle), buffer, size, &done, nullptr)
+                    : ReadFile(Handle(handle), buffer, size, &done, nullptr);
+    if (!ok)
+        return StatusFromLastError(kDiskFileShortTransfer);
+    // A call that succeeds with fewer bytes leaves no error of its own to map.
     if (done != size)
         return kDiskFileShortTransfer;
     position += size;

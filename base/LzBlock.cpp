@@ -137,6 +137,64 @@ inline void CopyWide(uint8_t* to, const uint8_t* from, size_t n)
 
 constexpr ResultCode kDamaged = kResultCompressedBlockDamaged;
 
+// How each code byte reads: the item kind, the field bytes after the code, and where the
+// length and distance sit in those bytes read as one big-endian 32-bit word.
+struct ItemForm
+{
+    enum Kind : uint8_t
+    {
+        kLiteral,
+        kMatch,
+        kEnd,
+    };
+    Kind kind;
+    uint8_t fieldBytes;
+    uint8_t lengthShift;
+    uint8_t distanceShift;
+    uint32_t lengthMask;
+    uint32_t distanceMask;
+    uint32_t lengthBase;
+};
+
+struct ItemFormTable
+{
+    ItemForm forms[256];
+
+    constexpr ItemFormTable() : forms()
+    {
+        for (uint32_t code = 0; code < 256; ++code)
+        {
+            ItemForm f = {ItemForm::kEnd, 0, 0, 0, 0, 0, 0};
+            uint32_t low = code & 0x3F;
+            // Length: in the code (low five bits), in one field byte, or in two.
+            uint32_t lengthBytes = low < 0x20 ? 0 : low == 0x20 ? 1 : 2;
+            if (code < 0x40)
+            {
+                f.kind = ItemForm::kLiteral;
+                f.fieldBytes = uint8_t(lengthBytes);
+                f.lengthBase = lengthBytes == 0 ? code + 1 : lengthBytes == 1 ? 33 : 289;
+            }
+            else if (code < 0xC0)
+            {
+                uint32_t distanceBytes = code < 0x80 ? 1 : 2;
+                f.kind = ItemForm::kMatch;
+                f.fieldBytes = uint8_t(lengthBytes + distanceBytes);
+                f.lengthBase = lengthBytes == 0 ? (code & 31) + 4 : lengthBytes == 1 ? 36 : 292;
+                f.distanceShift = uint8_t(32 - 8 * (lengthBytes + distanceBytes));
+                f.distanceMask = distanceBytes == 1 ? 0xFF : 0xFFFF;
+            }
+            if (lengthBytes != 0)
+            {
+                f.lengthShift = uint8_t(32 - 8 * lengthBytes);
+                f.lengthMask = lengthBytes == 1 ? 0xFF : 0xFFFF;
+            }
+            forms[code] = f;
+        }
+    }
+};
+
+constexpr ItemFormTable kItemForms;
+
 } // namespace
 
 size_t EmitLiteralRun(const uint8_t* data, size_t count, uint8_t* out, size_t capacity)
@@ -287,96 +345,82 @@ ResultCode DecompressBlock(
     uint8_t* outEnd = output + outputSize;
     while (in < inEnd)
     {
-        uint32_t code = *in++;
-        size_t length;
-        if (code < 0x40)
+        const ItemForm& form = kItemForms.forms[*in++];
+        if (form.kind == ItemForm::kEnd)
+            break;
+        // The up to four field bytes after the code as one big-endian word.
+        size_t available = size_t(inEnd - in);
+        if (available < form.fieldBytes)
+            return kDamaged;
+        uint32_t word = 0;
+        if (available >= 4)
         {
-            // Literal run: 0x00-0x1F short, 0x20 one length byte, 0x21-0x3F two.
-            if (code < 0x20)
+            std::memcpy(&word, in, 4);
+            word = __builtin_bswap32(word);
+        }
+        else
+        {
+            for (size_t i = 0; i < available; ++i)
+                word |= uint32_t(in[i]) << (24 - 8 * i);
+        }
+        in += form.fieldBytes;
+        size_t length = form.lengthBase + ((word >> form.lengthShift) & form.lengthMask);
+        size_t distance = ((word >> form.distanceShift) & form.distanceMask) + 1;
+        size_t room = size_t(outEnd - out);
+        available = size_t(inEnd - in);
+        bool literal = form.kind == ItemForm::kLiteral;
+        // The common items, copied in fixed steps with 32 bytes of room in both buffers: up to
+        // 32 bytes from the input or from at least 16 bytes back as two 16-byte copies (the
+        // second may read what the first wrote), up to 16 bytes from 4 to 15 bytes back as
+        // four 4-byte copies, each reading only bytes already written.
+        bool nearMatch = distance < 16;
+        bool sourceFits = literal ? available >= 32
+                                  : (distance >= 4) & (distance <= size_t(out - output)) &
+                (!nearMatch | (length <= 16));
+        if ((length <= 32) & (room >= 32) & sourceFits)
+        {
+            uintptr_t source = literal ? uintptr_t(in) : uintptr_t(out) - distance;
+            const uint8_t* from = reinterpret_cast<const uint8_t*>(source);
+            if (literal | !nearMatch)
             {
-                length = code + 1;
-                if (size_t(inEnd - in) >= 32 && size_t(outEnd - out) >= 32)
-                {
-                    // Room in both buffers: copy the longest short run whatever this one is.
-                    std::memcpy(out, in, 16);
-                    std::memcpy(out + 16, in + 16, 16);
-                    in += length;
-                    out += length;
-                    continue;
-                }
-            }
-            else if (code == 0x20)
-            {
-                if (in == inEnd)
-                    return kDamaged;
-                length = size_t(*in++) + 33;
+                std::memcpy(out, from, 16);
+                std::memcpy(out + 16, from + 16, 16);
             }
             else
             {
-                if (inEnd - in < 2)
-                    return kDamaged;
-                length = (size_t(in[0]) << 8 | in[1]) + 289;
-                in += 2;
+                std::memcpy(out, from, 4);
+                std::memcpy(out + 4, from + 4, 4);
+                std::memcpy(out + 8, from + 8, 4);
+                std::memcpy(out + 12, from + 12, 4);
             }
-            if (size_t(inEnd - in) < length || size_t(outEnd - out) < length)
+            in += literal ? length : 0;
+            out += length;
+            continue;
+        }
+        if (literal)
+        {
+            if (available < length || room < length)
                 return kDamaged;
             std::memcpy(out, in, length);
             in += length;
             out += length;
             continue;
         }
-        if (code >= 0xC0)
-            break;
-        // Match: 0x40-0x7F with a one-byte distance, 0x80-0xBF with two; within each, the
-        // length in the low five bits, in one byte (code 0x20 of the range) or in two.
-        uint32_t lengthCode = code & 0x3F;
-        if (lengthCode < 0x20)
-            length = (code & 31) + 4;
-        else if (lengthCode == 0x20)
-        {
-            if (in == inEnd)
-                return kDamaged;
-            length = size_t(*in++) + 36;
-        }
-        else
-        {
-            if (inEnd - in < 2)
-                return kDamaged;
-            length = (size_t(in[0]) << 8 | in[1]) + 292;
-            in += 2;
-        }
-        size_t distance;
-        if (code < 0x80)
-        {
-            if (in == inEnd)
-                return kDamaged;
-            distance = size_t(*in++) + 1;
-        }
-        else
-        {
-            if (inEnd - in < 2)
-                return kDamaged;
-            distance = (size_t(in[0]) << 8 | in[1]) + 1;
-            in += 2;
-        }
-        if (distance > size_t(out - output) || size_t(outEnd - out) < length)
+        if (distance > size_t(out - output) || room < length)
             return kDamaged;
         const uint8_t* from = out - distance;
-        size_t room = size_t(outEnd - out);
-        bool slack = room >= length + 8;
-        // Each step reads only bytes already written, since it starts a distance back.
+        // Each wide step reads only bytes already written, since it starts a distance back.
         if (distance >= 16 && room >= length + 16)
             CopyWide<16>(out, from, length);
-        else if (distance >= 8 && slack)
+        else if (distance >= 8 && room >= length + 8)
             CopyWide<8>(out, from, length);
         else if (distance == 1)
             std::memset(out, *from, length);
-        else if (slack)
+        else if (room >= length + 8)
         {
             // A period of 2 to 7 bytes: four bytes one by one, then each copy reads from a
-            // whole number of periods back that is at least as long as the copy, so it reads
-            // only bytes already written: 4 bytes from ceil(4 / d) periods back, then 8-byte
-            // steps from ceil(8 / d) periods back.
+            // whole number of periods back that is at least as long as the copy: 4 bytes from
+            // ceil(4 / d) periods back, then 8-byte steps from ceil(8 / d) periods back.
             out[0] = from[0];
             out[1] = from[1];
             out[2] = from[2];

@@ -212,5 +212,78 @@ TEST(FontFile, Kerning)
     EXPECT_EQ(LookupKerning(loaded.font, GetGlyphRecord(loaded.font, a), v), 0.0f);
 }
 
+FontBuilder& TexelFont(FontBuilder& builder)
+{
+    // Enough glyphs that the texel blocks repeat and compress.
+    for (int g = 0; g < 40; ++g)
+        builder.AddGlyph(FontBuilder::Rectangle(0, 0, 0.5f + 0.01f * g, 0.7f), 0.6f, 3, 4);
+    builder.AddGlyph(FontBuilder::Polygon({{0, 0}, {1, 0}, {1, 1}, {0.5f, 1.5f}, {0, 1}}), 1.0f);
+    return builder;
+}
+
+// Texels written by the font builder, compressed, and read back equal the stored ones.
+TEST(FontFile, CompressedTexelsReadBackExactly)
+{
+    for (bool floatTexels : {false, true})
+    {
+        FontBuilder plainBuilder, packedBuilder;
+        TexelFont(plainBuilder).SetFloatCurveTexels(floatTexels);
+        TexelFont(packedBuilder).SetFloatCurveTexels(floatTexels);
+        packedBuilder.SetCompressed(true);
+        const LoadedFont plain(plainBuilder);
+        const LoadedFont packed(packedBuilder);
+        ASSERT_NE(packed.header->curveDescriptor.compression, 0u);
+        ASSERT_NE(packed.header->bandDescriptor.compression, 0u);
+        ASSERT_LT(packed.bytes.size(), plain.bytes.size());
+        ASSERT_EQ(GetCurveTextureByteSize(packed.header), GetCurveTextureByteSize(plain.header));
+
+        for (int texture = 0; texture < 2; ++texture)
+        {
+            const uint32_t size = texture == 0 ? GetCurveTextureByteSize(plain.header) : GetBandTextureByteSize(plain.header);
+            std::vector<uint8_t> fromPlain(size, 0xAA), fromPacked(size, 0x55);
+            auto read = texture == 0 ? ReadCurveTexels : ReadBandTexels;
+            ASSERT_EQ(read(plain.header, fromPlain.data()), kResultOkay);
+            ASSERT_EQ(read(packed.header, fromPacked.data()), kResultOkay);
+            EXPECT_EQ(fromPlain, fromPacked) << "texture " << texture;
+            const TextureDescriptor& d = texture == 0 ? plain.header->curveDescriptor : plain.header->bandDescriptor;
+            EXPECT_EQ(std::memcmp(fromPlain.data(), plain.bytes.data() + d.dataOffset, size), 0);
+        }
+        // The curves read through the expanded texture are the glyph's own.
+        if (!floatTexels)
+        {
+            std::vector<uint8_t> texels(GetCurveTextureByteSize(packed.header));
+            ASSERT_EQ(ReadCurveTexels(packed.header, texels.data()), kResultOkay);
+            float curves[5 * 6];
+            ASSERT_EQ(ExtractGlyphCurves(packed.font, 41, packed.header, texels.data(), curves), 5u);
+            // Curve 3 runs from (0.5, 1.5) to (0, 1), curve 4 from there to (0, 0).
+            const float expected[12] = {0.5f, 1.5f, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0};
+            for (int k = 0; k < 12; ++k)
+                EXPECT_EQ(curves[18 + k], expected[k]) << k;
+        }
+    }
+}
+
+// A stream that stops early or runs long fails the read instead of leaving part of the texture
+// unwritten.
+TEST(FontFile, ShortExpansionFailsTheRead)
+{
+    FontBuilder builder;
+    TexelFont(builder).SetCompressed(true);
+    LoadedFont loaded(builder);
+    DataFileHeader* header = reinterpret_cast<DataFileHeader*>(loaded.bytes.data());
+    std::vector<uint8_t> texels(GetBandTextureByteSize(header));
+    ASSERT_EQ(ReadBandTexels(header, texels.data()), kResultOkay);
+
+    const uint32_t stored = header->bandDescriptor.compressedSize;
+    header->bandDescriptor.compressedSize = stored / 2;
+    EXPECT_EQ(ReadBandTexels(header, texels.data()), kResultTexelExpansion);
+    header->bandDescriptor.compressedSize = stored;
+    header->bandDescriptor.width -= 1; // the stream now expands past the texture
+    EXPECT_EQ(ReadBandTexels(header, texels.data()), kResultTexelExpansion);
+    header->bandDescriptor.width += 1;
+    loaded.bytes[size_t(header->bandDescriptor.dataOffset)] = 0xC0; // an end code at the start
+    EXPECT_EQ(ReadBandTexels(header, texels.data()), kResultTexelExpansion);
+}
+
 } // namespace
 } // namespace Vorn

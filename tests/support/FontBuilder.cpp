@@ -482,6 +482,7 @@ std::vector<uint8_t> FontBuilder::Build(Layout* layout) const
             }
         }
     }
+    content.compressTexels = compressed_;
     return WriteFontFile(content, layout);
 }
 
