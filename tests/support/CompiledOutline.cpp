@@ -1,5 +1,6 @@
 #include "support/CompiledOutline.h"
 
+#include "renderer/DataFileHeader.h"
 #include "renderer/GlyphCompile.h"
 #include "renderer/LayerGeometry.h"
 #include "support/TexelReadback.h"
@@ -26,7 +27,7 @@ bool CompileOutline(const std::vector<QuadraticBezier2>& curves, int32_t polygon
     CompiledOutline* out)
 {
     // Room for two texels per curve, and for every curve in every band of both directions.
-    const int32_t width = kBandTextureWidth;
+    const int32_t width = int32_t(kBandTextureRowWidth);
     const int32_t count = int32_t(curves.size());
     out->curveSize[0] = width;
     out->curveSize[1] = 2 * count / (width - 2) + 2;
