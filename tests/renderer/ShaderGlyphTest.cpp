@@ -1,15 +1,19 @@
 // Real glyphs from Debian fonts, compiled and placed by the renderer's own compile and geometry
 // code and drawn by the shader on Mesa's software rasteriser, compared per pixel with the exact
 // area and with FreeType's anti-aliased rendering of the same outline.
+#include "renderer/DataFileTextures.h"
+#include "renderer/DataFileValidate.h"
+#include "renderer/FontFile.h"
 #include "renderer/GeometryBuffer.h"
 #include "renderer/RenderFlags.h"
 #include "support/CoverageOracle.h"
 #include "support/CoverageStats.h"
 #include "support/FontOutlines.h"
-#include "support/GlHarness.h"
 #include "support/CompiledOutline.h"
+#include "support/GlHarness.h"
 #include "support/GlyphScene.h"
 #include "support/OutlineCheck.h"
+#include "tools/fonts/FontConvert.h"
 #include "tools/fonts/FreeTypeFont.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 namespace Vorn
 {
@@ -78,6 +84,16 @@ struct GlyphErrors
     }
 };
 
+// A glyph ready to draw: its textures, its curves as the curve texels hold them, its em box,
+// and the product writer that places it.
+struct DrawableGlyph
+{
+    GlTextureData textures;
+    std::vector<QuadraticBezier2> stored;
+    float box[4];
+    std::function<void(const Placement&, uint32_t, std::vector<GlyphVertex>*, std::vector<uint32_t>*)> place;
+};
+
 class ShaderGlyphs : public ::testing::Test
 {
 protected:
@@ -94,11 +110,11 @@ protected:
 
     void TearDown() override { DestroyGlProgram(&program); }
 
-    // Draws one compiled glyph in one view, as a quad and as its polygon, and adds the per-pixel
-    // errors of both.
-    void DrawGlyph(const CompiledOutline& glyph, const View& view, GlyphErrors* errors)
+    // Draws one glyph in one view, as its polygon and as a quad, and adds the per-pixel errors
+    // of both.
+    void DrawGlyph(const DrawableGlyph& glyph, const View& view, GlyphErrors* errors)
     {
-        const float* box = glyph.record.box;
+        const float* box = glyph.box;
         // A screen a little larger than the rotated em box, the glyph's box centred in it.
         double extent = view.pixelsPerEm * 1.6 + 8.0;
         int32_t size = int32_t(std::ceil(extent));
@@ -145,8 +161,8 @@ protected:
         {
             std::vector<GlyphVertex> vertices;
             std::vector<uint32_t> indices;
-            LayerVertices(glyph.record, placement, kGeometryTypes[t], &vertices, &indices);
-            std::vector<double> ours = DrawCoverage(target, program, glyph.Textures(), vertices, indices, placement);
+            glyph.place(placement, kGeometryTypes[t], &vertices, &indices);
+            std::vector<double> ours = DrawCoverage(target, program, glyph.textures, vertices, indices, placement);
             const double missed = ClearMissedPixels(&ours, exact);
             errors->worstMissed[t] = std::max(errors->worstMissed[t], missed);
             errors->lost[t] += missed > allowed[t];
@@ -162,6 +178,36 @@ protected:
             errors->freeType.Add(FreeTypeCoverage(glyph.stored, placement, size, size, false), exact, near);
     }
 
+    // Draws every glyph in every view, prints each view's distributions and checks its bounds;
+    // adds the errors to total.
+    void DrawViews(const char* name, const std::vector<DrawableGlyph>& glyphs, const View* views, size_t viewCount,
+        GlyphErrors* total)
+    {
+        for (size_t v = 0; v < viewCount; ++v)
+        {
+            const View& view = views[v];
+            GlyphErrors errors;
+            for (const DrawableGlyph& glyph : glyphs)
+                DrawGlyph(glyph, view, &errors);
+            ErrorStats polygon = errors.ours[0].Stats();
+            ErrorStats quad = errors.ours[1].Stats();
+            ErrorStats freeType = errors.freeType.Stats();
+            std::printf("%-16s %5.0f px/em %s%s\n  ours     %s\n  FreeType %s\n  missed: polygon %.4f, quad %.4f\n",
+                name, view.pixelsPerEm, view.angle != 0.0 ? "rotated " : "", view.perspective ? "perspective" : "",
+                polygon.Text().c_str(), freeType.Text().c_str(), errors.worstMissed[0], errors.worstMissed[1]);
+            EXPECT_EQ(errors.farMisses, 0u) << name << " " << view.pixelsPerEm;
+            EXPECT_EQ(errors.lost[0], 0u) << name << " " << view.pixelsPerEm << ": a covered pixel the polygon missed";
+            EXPECT_EQ(errors.lost[1], 0u) << name << " " << view.pixelsPerEm << ": a covered pixel the quad missed";
+            for (const ErrorStats& ours : {polygon, quad})
+            {
+                // Measured: per view a mean of at most 0.027 (rotated small text) and a max of 0.35.
+                EXPECT_LE(ours.mean, 0.03) << name << " " << view.pixelsPerEm;
+                EXPECT_LE(ours.max, 0.4) << name << " " << view.pixelsPerEm;
+            }
+            total->Add(errors);
+        }
+    }
+
     GlProgram program;
 };
 
@@ -174,38 +220,25 @@ TEST_F(ShaderGlyphs, RealGlyphsMatchExactCoverage)
     {
         FreeTypeFont face;
         ASSERT_TRUE(face.Open(path)) << path;
-        std::vector<CompiledOutline> glyphs(std::strlen(kCharacters));
-        for (size_t i = 0; i < glyphs.size(); ++i)
+        std::vector<CompiledOutline> compiled(std::strlen(kCharacters));
+        std::vector<DrawableGlyph> glyphs;
+        for (size_t i = 0; i < compiled.size(); ++i)
         {
             std::vector<QuadraticBezier2> outline = face.Outline(uint32_t(kCharacters[i]));
             ASSERT_FALSE(outline.empty()) << kCharacters[i];
             // Polygons of up to six vertices, so that every polygon size is drawn.
-            ASSERT_TRUE(CompileOutline(outline, 6, 32, &glyphs[i])) << kCharacters[i];
-            ASSERT_NE(glyphs[i].record.polygonCode & 15, 0) << kCharacters[i];
+            ASSERT_TRUE(CompileOutline(outline, 6, 32, &compiled[i])) << kCharacters[i];
+            const LayerRecord& record = compiled[i].record;
+            ASSERT_NE(record.polygonCode & 15, 0) << kCharacters[i];
+            DrawableGlyph glyph = {compiled[i].Textures(), compiled[i].stored, {}, {}};
+            std::copy(record.box, record.box + 4, glyph.box);
+            glyph.place = [&record](const Placement& placement, uint32_t type, std::vector<GlyphVertex>* vertices,
+                              std::vector<uint32_t>* indices) {
+                LayerVertices(record, placement, type, vertices, indices);
+            };
+            glyphs.push_back(std::move(glyph));
         }
-        for (const View& view : kViews)
-        {
-            GlyphErrors errors;
-            for (const CompiledOutline& glyph : glyphs)
-                DrawGlyph(glyph, view, &errors);
-            ErrorStats polygon = errors.ours[0].Stats();
-            ErrorStats quad = errors.ours[1].Stats();
-            ErrorStats freeType = errors.freeType.Stats();
-            std::printf("%-16s %5.0f px/em %s%s\n  ours     %s\n  FreeType %s\n  missed: polygon %.4f, quad %.4f\n",
-                std::strrchr(path, '/') + 1, view.pixelsPerEm, view.angle != 0.0 ? "rotated " : "",
-                view.perspective ? "perspective" : "", polygon.Text().c_str(), freeType.Text().c_str(),
-                errors.worstMissed[0], errors.worstMissed[1]);
-            EXPECT_EQ(errors.farMisses, 0u) << path << " " << view.pixelsPerEm;
-            EXPECT_EQ(errors.lost[0], 0u) << path << " " << view.pixelsPerEm << ": a covered pixel the polygon missed";
-            EXPECT_EQ(errors.lost[1], 0u) << path << " " << view.pixelsPerEm << ": a covered pixel the quad missed";
-            for (const ErrorStats& ours : {polygon, quad})
-            {
-                // Measured: per view a mean of at most 0.027 (rotated small text) and a max of 0.35.
-                EXPECT_LE(ours.mean, 0.03) << path << " " << view.pixelsPerEm;
-                EXPECT_LE(ours.max, 0.4) << path << " " << view.pixelsPerEm;
-            }
-            total.Add(errors);
-        }
+        DrawViews(std::strrchr(path, '/') + 1, glyphs, kViews, std::size(kViews), &total);
     }
     ErrorStats polygon = total.ours[0].Stats();
     ErrorStats quad = total.ours[1].Stats();
@@ -221,6 +254,58 @@ TEST_F(ShaderGlyphs, RealGlyphsMatchExactCoverage)
         EXPECT_LE(ours.p99, 0.11);
         EXPECT_LE(ours.max, 0.4);
     }
+}
+
+// The viewer's path: a font file written by the font converter, validated and read back, its
+// glyph records drawn by WriteGlyphGeometry from the file's own textures.
+TEST_F(ShaderGlyphs, ConvertedFontGlyphsMatchExactCoverage)
+{
+    const char* path = kFonts[0];
+    std::vector<uint8_t> file;
+    FontConvertReport report;
+    std::string error;
+    ASSERT_TRUE(ConvertFont(path, FontConvertSettings(), &file, &report, &error)) << error;
+    ASSERT_EQ(ValidateFontFile(file.data(), file.size()), kResultOkay);
+    const DataFileHeader* header = reinterpret_cast<const DataFileHeader*>(file.data());
+    const FontBlock* font = GetFontBlock(header, 0);
+    std::vector<uint16_t> curveTexels(GetCurveTextureByteSize(header) / 2);
+    std::vector<uint16_t> bandTexels(GetBandTextureByteSize(header) / 2);
+    ASSERT_EQ(ReadCurveTexels(header, curveTexels.data()), kResultOkay);
+    ASSERT_EQ(ReadBandTexels(header, bandTexels.data()), kResultOkay);
+    GlTextureData textures;
+    textures.curveFormat = header->curveDescriptor.format;
+    textures.curveWidth = int32_t(header->curveDescriptor.width);
+    textures.curveHeight = int32_t(header->curveDescriptor.height);
+    textures.curveTexels = curveTexels.data();
+    textures.bandWidth = int32_t(header->bandDescriptor.width);
+    textures.bandHeight = int32_t(header->bandDescriptor.height);
+    textures.bandTexels = bandTexels.data();
+
+    std::vector<DrawableGlyph> glyphs;
+    for (const char* c = kCharacters; *c; ++c)
+    {
+        const int32_t index = LookupGlyph(font, uint32_t(*c));
+        ASSERT_NE(index, 0) << *c;
+        const GlyphRecord* record = GetGlyphRecord(font, index);
+        ASSERT_NE(record->polygonCode & 15, 0) << *c;
+        std::vector<float> curves(6 * GetGlyphCurveCount(font, index));
+        ASSERT_EQ(ExtractGlyphCurves(font, index, header, curveTexels.data(), curves.data()) * 6, curves.size());
+        DrawableGlyph glyph = {textures, {}, {}, {}};
+        for (size_t k = 0; k < curves.size(); k += 6)
+            glyph.stored.push_back({{curves[k], curves[k + 1]}, {curves[k + 2], curves[k + 3]}, {curves[k + 4], curves[k + 5]}});
+        std::copy(record->box, record->box + 4, glyph.box);
+        glyph.place = [record](const Placement& placement, uint32_t type, std::vector<GlyphVertex>* vertices,
+                          std::vector<uint32_t>* indices) { GlyphVertices(*record, placement, type, vertices, indices); };
+        glyphs.push_back(std::move(glyph));
+    }
+    // Small, rotated, large and leaning pages.
+    const View views[] = {kViews[2], kViews[4], kViews[6], kViews[7]};
+    GlyphErrors total;
+    DrawViews("converted font", glyphs, views, std::size(views), &total);
+    ErrorStats polygon = total.ours[0].Stats();
+    ErrorStats freeType = total.freeType.Stats();
+    std::printf("converted font, all views\n  ours (polygon) %s\n  FreeType       %s (flat views)\n",
+        polygon.Text().c_str(), freeType.Text().c_str());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
-// An outline compiled by the renderer itself (CompileGlyph into textures of its own) and drawn
-// through the layer geometry writer: the product's path from curves to pixels, for shader tests.
+// Outlines compiled by the renderer itself (CompileGlyph into textures of their own) and drawn
+// through its layer and glyph geometry writers: the product's path from curves to pixels, for
+// shader tests.
 #include "base/Bezier.h"
+#include "renderer/FontRecords.h"
 #include "renderer/LayerRecord.h"
 #include "support/GlHarness.h"
 #include "support/GlyphScene.h"
@@ -33,6 +35,11 @@ struct CompiledOutline
 // with the placement's linear part and translation, white and opaque, 68-byte vertices and
 // 32-bit indices.
 void LayerVertices(const LayerRecord& record, const Placement& placement, uint32_t geometryType,
+    std::vector<GlyphVertex>* vertices, std::vector<uint32_t>* indices);
+
+// A glyph record of a font drawn by WriteGlyphGeometry in the same way: the record's box (with
+// every dilation on) or, under 'POLY', its polygon, at the placement's translation as the pen.
+void GlyphVertices(const GlyphRecord& record, const Placement& placement, uint32_t geometryType,
     std::vector<GlyphVertex>* vertices, std::vector<uint32_t>* indices);
 
 } // namespace Vorn::Test
