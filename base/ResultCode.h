@@ -48,7 +48,12 @@ using ResultCode = uint32_t;
     X(kResultTexelExpansion, 'TEXP', "Compressed texel block does not expand to exactly its texture size.") \
     X(kResultDataOutline, 'DOTL', "Font has an outline glyph table but no 'OTLN' chunk.") \
     X(kResultDataWork, 'DWRK', "Data file tables refer to the same entries too often to be checked.") \
-    X(kResultCompressedBlockDamaged, 'LZDM', "Compressed block is damaged: it does not expand to its stated size.")
+    X(kResultCompressedBlockDamaged, 'LZDM', "Compressed block is damaged: it does not expand to its stated size.") \
+    X(kResultTooManyCurves, 'CRVS', "Path has more than 8192 curves in one subpath or fill; split it into smaller parts.") \
+    X(kResultCurveNotFinite, 'CRVF', "Path has a coordinate that is infinite or not a number.") \
+    X(kResultTextureFull, 'TFUL', "Texture is full: the texels do not fit into the rows left; size the texture by the counting pass.") \
+    X(kResultTextureCursor, 'TCUR', "Texture cursor lies outside its texture, or the texture is larger than 65536 texels either way or has rows shorter than a stroke piece (6 texels).") \
+    X(kResultIndexOverflow, 'IX16', "Geometry needs vertex numbers above 65535, which 16-bit indices cannot hold; use 32-bit indices or fewer vertices per buffer.")
 
 enum : ResultCode
 {

@@ -1,16 +1,15 @@
 #pragma once
 // A texture being written texel by texel: the curve texture (quadratic control points) or the
 // band texture (band headers, curve lists and layer tables), with its write cursor.
+#include "renderer/DataFileHeader.h"
+
 #include <cstdint>
 
 namespace Vorn
 {
 
-// Curve texel formats: 'FLT4' texels are four float32 (16 bytes); every other code means four
-// Half (8 bytes). Band texels are two uint16 (4 bytes) whatever the code says.
-constexpr uint32_t kTexelFormatFloat = 'FLT4';
-constexpr uint32_t kTexelFormatHalf = 'HLF4';
-constexpr uint32_t kTexelFormatBand = '16U2';
+// Curve texel formats (DataFileHeader.h): 'FLT4' texels are four float32 (16 bytes); every other
+// code means four Half (8 bytes). Band texels are two uint16 (4 bytes) whatever the code says.
 
 // The pixel shader carries every 1 << kLogBandTextureWidth texels of a band list offset into the
 // next row, so band data may cross a row end only in a texture exactly that wide.
@@ -29,12 +28,6 @@ struct TextureBuffer
     int32_t x;       // next free texel in the current row
     int32_t row;     // current row
 };
-
-// Bytes of one curve texel of the format: 16 for 'FLT4', else 8.
-constexpr int32_t CurveTexelSize(uint32_t format)
-{
-    return format == kTexelFormatFloat ? 16 : 8;
-}
 
 // The 32-bit form of a texel location, as vertices carry it.
 constexpr uint32_t PackTexelLocation(int32_t x, int32_t row)
