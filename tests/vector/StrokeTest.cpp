@@ -4,6 +4,7 @@
 #include "vector/StrokePath.h"
 
 #include "support/StrokeCoverage.h"
+#include "support/StrokePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,38 +20,12 @@ namespace
 
 using Testing::BuiltStroke;
 using Testing::BuildStrokeInMemory;
+using Testing::MakeWanderingPath;
 using Testing::StrokeFormatOfVariant;
 
 QuadraticBezier2 Line(Point2 a, Point2 b)
 {
     return QuadraticBezier2{a, b, b};
-}
-
-// A path that wanders: each curve turns from the last heading by up to maxTurn radians (and by
-// up to sharpTurn at one curve in sharpEvery), straight or bent by up to bend times its length.
-std::vector<QuadraticBezier2> MakeWanderingPath(std::mt19937& random, int count, float step, float bend,
-    float maxTurn, float sharpTurn, int sharpEvery)
-{
-    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-    std::vector<QuadraticBezier2> curves;
-    Point2 p(0.0f, 0.0f);
-    float heading = unit(random) * 3.0f;
-    for (int i = 0; i < count; ++i)
-    {
-        heading += (sharpEvery > 0 && i % sharpEvery == sharpEvery - 1 ? sharpTurn : maxTurn) * unit(random);
-        const float length = step * (1.0f + 0.5f * unit(random));
-        const Point2 end = p + Vector2(std::cos(heading), std::sin(heading)) * length;
-        Point2 control = end;
-        switch (random() % 4)
-        {
-        case 0: break; // straight, control on the end point
-        case 1: control = Midpoint(p, end); break;
-        default: control = Midpoint(p, end) + Perpendicular(end - p) * (bend * unit(random)); break;
-        }
-        curves.push_back(QuadraticBezier2{p, control, end});
-        p = end;
-    }
-    return curves;
 }
 
 StrokeStyle MakeStyle(float width, uint32_t cap, uint32_t join, float miterLimit)
