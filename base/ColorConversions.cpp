@@ -94,11 +94,6 @@ float SaturateChannel(float c)
 
 } // namespace
 
-uint8_t PackColorChannel(float c)
-{
-    return static_cast<uint8_t>(static_cast<int>(SaturateChannel(c) * 255.0f + 0.5f));
-}
-
 ColorRgba8 PackColorRgba8(const ColorRgba& color)
 {
     return {PackColorChannel(color.red), PackColorChannel(color.green),

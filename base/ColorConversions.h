@@ -23,8 +23,14 @@ ColorRgb LinearToSrgb(const ColorRgb& color);
 ColorRgba SrgbToLinear(const ColorRgba& color);
 ColorRgba LinearToSrgb(const ColorRgba& color);
 
-// int(c * 255 + 0.5) of a channel clamped to [0, 1]; NaN packs as 0.
-uint8_t PackColorChannel(float c);
+// int(c * 255 + 0.5) of a channel clamped to [0, 1]; NaN packs as 0. Inline, since the
+// geometry writers pack every vertex colour with it.
+inline uint8_t PackColorChannel(float c)
+{
+    // NaN fails the first test and becomes 0.
+    const float clamped = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
+    return static_cast<uint8_t>(static_cast<int>(clamped * 255.0f + 0.5f));
+}
 // All four channels packed as they are (vertex colours).
 ColorRgba8 PackColorRgba8(const ColorRgba& color);
 // Red, green and blue sRGB-encoded first, alpha as it is (colours stored as data).

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 namespace Vorn
 {
@@ -124,31 +125,37 @@ void PassLiteral(char** cursor, int32_t length)
     *cursor += LexSpaceLength(*cursor);
 }
 
+// An optional sign and an unsigned literal. Signed types take the magnitude within their range
+// ('INOV' beyond); unsigned ones negate the 64-bit value for "-" and keep its low bits.
 template <typename T>
-ResultCode LexSigned(char** cursor, T* value)
+ResultCode LexInteger(char** cursor, T* value)
 {
     bool negative = LexSign(cursor);
     int32_t length = 0;
     uint64_t magnitude = 0;
     VORN_RETURN_IF_ERROR(LexUnsigned(*cursor, &length, &magnitude));
-    constexpr uint64_t kMaximum = uint64_t(std::numeric_limits<T>::max());
-    if (magnitude > kMaximum + (negative ? 1 : 0))
-        return kResultIntegerOverflow;
+    if constexpr (std::is_signed_v<T>)
+    {
+        constexpr uint64_t kMaximum = uint64_t(std::numeric_limits<T>::max());
+        if (magnitude > kMaximum + (negative ? 1 : 0))
+            return kResultIntegerOverflow;
+    }
     if (value)
         *value = T(negative ? 0 - magnitude : magnitude);
     PassLiteral(cursor, length);
     return kResultOkay;
 }
 
-template <typename T>
-ResultCode LexWrapped(char** cursor, T* value)
+// An optional sign and an unsigned float literal read as its bit pattern; "-" flips the top bit.
+template <typename Bits>
+ResultCode LexSignedBits(char** cursor, ResultCode (*reader)(const char*, int32_t*, Bits*), Bits* bits)
 {
     bool negative = LexSign(cursor);
     int32_t length = 0;
-    uint64_t magnitude = 0;
-    VORN_RETURN_IF_ERROR(LexUnsigned(*cursor, &length, &magnitude));
-    if (value)
-        *value = T(negative ? 0 - magnitude : magnitude);
+    Bits result = 0;
+    VORN_RETURN_IF_ERROR(reader(*cursor, &length, &result));
+    constexpr Bits kSignBit = Bits(Bits(1) << (sizeof(Bits) * 8 - 1));
+    *bits = negative ? Bits(result ^ kSignBit) : result;
     PassLiteral(cursor, length);
     return kResultOkay;
 }
@@ -596,83 +603,68 @@ ResultCode LexBool(char** cursor, bool* value)
 
 ResultCode LexInt8(char** cursor, int8_t* value)
 {
-    return LexSigned(cursor, value);
+    return LexInteger(cursor, value);
 }
 
 ResultCode LexInt16(char** cursor, int16_t* value)
 {
-    return LexSigned(cursor, value);
+    return LexInteger(cursor, value);
 }
 
 ResultCode LexInt32(char** cursor, int32_t* value)
 {
-    return LexSigned(cursor, value);
+    return LexInteger(cursor, value);
 }
 
 ResultCode LexInt64(char** cursor, int64_t* value)
 {
-    return LexSigned(cursor, value);
+    return LexInteger(cursor, value);
 }
 
 ResultCode LexUInt8(char** cursor, uint8_t* value)
 {
-    return LexWrapped(cursor, value);
+    return LexInteger(cursor, value);
 }
 
 ResultCode LexUInt16(char** cursor, uint16_t* value)
 {
-    return LexWrapped(cursor, value);
+    return LexInteger(cursor, value);
 }
 
 ResultCode LexUInt32(char** cursor, uint32_t* value)
 {
-    return LexWrapped(cursor, value);
+    return LexInteger(cursor, value);
 }
 
 ResultCode LexUInt64(char** cursor, uint64_t* value)
 {
-    return LexWrapped(cursor, value);
+    return LexInteger(cursor, value);
 }
 
 ResultCode LexHalf(char** cursor, Half* value)
 {
-    bool negative = LexSign(cursor);
-    int32_t length = 0;
     uint16_t bits = 0;
-    VORN_RETURN_IF_ERROR(LexHalfValue(*cursor, &length, &bits));
+    VORN_RETURN_IF_ERROR(LexSignedBits(cursor, LexHalfValue, &bits));
     if (value)
-        value->bits = uint16_t(bits ^ (negative ? 0x8000u : 0u));
-    PassLiteral(cursor, length);
+        value->bits = bits;
     return kResultOkay;
 }
 
 ResultCode LexFloat(char** cursor, float* value)
 {
-    bool negative = LexSign(cursor);
-    int32_t length = 0;
     uint32_t bits = 0;
-    VORN_RETURN_IF_ERROR(LexFloatValue(*cursor, &length, &bits));
+    VORN_RETURN_IF_ERROR(LexSignedBits(cursor, LexFloatValue, &bits));
     if (value)
-    {
-        bits ^= negative ? 0x80000000u : 0u;
         std::memcpy(value, &bits, 4);
-    }
-    PassLiteral(cursor, length);
     return kResultOkay;
 }
 
 ResultCode LexDouble(char** cursor, double* value)
 {
-    bool negative = LexSign(cursor);
-    int32_t length = 0;
     uint64_t bits = 0;
-    VORN_RETURN_IF_ERROR(LexDoubleValue(*cursor, &length, &bits));
+    VORN_RETURN_IF_ERROR(LexSignedBits(cursor, LexDoubleValue, &bits));
     if (value)
-    {
-        bits ^= negative ? uint64_t(1) << 63 : 0u;
         std::memcpy(value, &bits, 8);
-    }
-    PassLiteral(cursor, length);
     return kResultOkay;
 }
 

@@ -121,19 +121,79 @@ size_t EmitMatchItem(size_t length, size_t distance, uint8_t* out, size_t capaci
     return o;
 }
 
-// Copies n bytes that may run up to 8 bytes past their end in both buffers.
+// Copies n bytes in steps of Step bytes, so it may run up to Step - 1 bytes past the end in
+// both buffers. from may lie before to, as long as it lies at least Step bytes before it.
+template <size_t Step>
 inline void CopyWide(uint8_t* to, const uint8_t* from, size_t n)
 {
     uint8_t* end = to + n;
     do
     {
-        std::memcpy(to, from, 8);
-        to += 8;
-        from += 8;
+        std::memcpy(to, from, Step);
+        to += Step;
+        from += Step;
     } while (to < end);
 }
 
 constexpr ResultCode kDamaged = kResultCompressedBlockDamaged;
+
+// How each code byte reads: the item kind, the field bytes after the code, and where the
+// length and distance sit in those bytes read as one big-endian 32-bit word.
+struct ItemForm
+{
+    enum Kind : uint8_t
+    {
+        kLiteral,
+        kMatch,
+        kEnd,
+    };
+    Kind kind;
+    uint8_t fieldBytes;
+    uint8_t lengthShift;
+    uint8_t distanceShift;
+    uint32_t lengthMask;
+    uint32_t distanceMask;
+    uint32_t lengthBase;
+};
+
+struct ItemFormTable
+{
+    ItemForm forms[256];
+
+    constexpr ItemFormTable() : forms()
+    {
+        for (uint32_t code = 0; code < 256; ++code)
+        {
+            ItemForm f = {ItemForm::kEnd, 0, 0, 0, 0, 0, 0};
+            uint32_t low = code & 0x3F;
+            // Length: in the code (low five bits), in one field byte, or in two.
+            uint32_t lengthBytes = low < 0x20 ? 0 : low == 0x20 ? 1 : 2;
+            if (code < 0x40)
+            {
+                f.kind = ItemForm::kLiteral;
+                f.fieldBytes = uint8_t(lengthBytes);
+                f.lengthBase = lengthBytes == 0 ? code + 1 : lengthBytes == 1 ? 33 : 289;
+            }
+            else if (code < 0xC0)
+            {
+                uint32_t distanceBytes = code < 0x80 ? 1 : 2;
+                f.kind = ItemForm::kMatch;
+                f.fieldBytes = uint8_t(lengthBytes + distanceBytes);
+                f.lengthBase = lengthBytes == 0 ? (code & 31) + 4 : lengthBytes == 1 ? 36 : 292;
+                f.distanceShift = uint8_t(32 - 8 * (lengthBytes + distanceBytes));
+                f.distanceMask = distanceBytes == 1 ? 0xFF : 0xFFFF;
+            }
+            if (lengthBytes != 0)
+            {
+                f.lengthShift = uint8_t(32 - 8 * lengthBytes);
+                f.lengthMask = lengthBytes == 1 ? 0xFF : 0xFFFF;
+            }
+            forms[code] = f;
+        }
+    }
+};
+
+constexpr ItemFormTable kItemForms;
 
 } // namespace
 
@@ -222,8 +282,14 @@ uint32_t CompressBlock(const uint8_t* input, uint32_t length, uint8_t* output)
             for (uint32_t walked = 0; node != kNone && walked < kChainWalkLimit; ++walked)
             {
                 const MatchNode& n = tables->nodes[node];
+                node = n.next;
+                // Worth (length less its length bytes) never falls as the length grows, so
+                // only a candidate longer than the best can replace it: one that differs at
+                // the best's length cannot.
+                if (best >= 4 && input[n.position + best] != input[b + best])
+                    continue;
                 uint32_t m = CountMatchLength(input, n.position, b, r);
-                // Worth counts the length bytes a longer match costs; a tie keeps the nearer.
+                // A tie keeps the nearer candidate.
                 if (int32_t(m) - MatchCost(m) > int32_t(best) - MatchCost(best))
                 {
                     best = m;
@@ -231,7 +297,6 @@ uint32_t CompressBlock(const uint8_t* input, uint32_t length, uint8_t* output)
                     if (m == r)
                         break;
                 }
-                node = n.next;
             }
         }
         if (best >= 4)
@@ -280,57 +345,91 @@ ResultCode DecompressBlock(
     uint8_t* outEnd = output + outputSize;
     while (in < inEnd)
     {
-        uint32_t code = *in++;
-        if (code >= 0xC0)
+        const ItemForm& form = kItemForms.forms[*in++];
+        if (form.kind == ItemForm::kEnd)
             break;
-        size_t fieldBytes;
-        size_t length;
-        if (code < 0x40)
+        // The up to four field bytes after the code as one big-endian word.
+        size_t available = size_t(inEnd - in);
+        if (available < form.fieldBytes)
+            return kDamaged;
+        uint32_t word = 0;
+        if (available >= 4)
         {
-            // Literal run: 0x00-0x1F short, 0x20 one length byte, 0x21-0x3F two.
-            fieldBytes = code < 0x20 ? 0 : code == 0x20 ? 1 : 2;
-            if (size_t(inEnd - in) < fieldBytes)
-                return kDamaged;
-            if (fieldBytes == 0)
-                length = code + 1;
-            else if (fieldBytes == 1)
-                length = size_t(in[0]) + 33;
+            std::memcpy(&word, in, 4);
+            word = __builtin_bswap32(word);
+        }
+        else
+        {
+            for (size_t i = 0; i < available; ++i)
+                word |= uint32_t(in[i]) << (24 - 8 * i);
+        }
+        in += form.fieldBytes;
+        size_t length = form.lengthBase + ((word >> form.lengthShift) & form.lengthMask);
+        size_t distance = ((word >> form.distanceShift) & form.distanceMask) + 1;
+        size_t room = size_t(outEnd - out);
+        available = size_t(inEnd - in);
+        bool literal = form.kind == ItemForm::kLiteral;
+        // The common items, copied in fixed steps with 32 bytes of room in both buffers: up to
+        // 32 bytes from the input or from at least 16 bytes back as two 16-byte copies (the
+        // second may read what the first wrote), up to 16 bytes from 4 to 15 bytes back as
+        // four 4-byte copies, each reading only bytes already written.
+        bool nearMatch = distance < 16;
+        bool sourceFits = literal ? available >= 32
+                                  : (distance >= 4) & (distance <= size_t(out - output)) &
+                (!nearMatch | (length <= 16));
+        if ((length <= 32) & (room >= 32) & sourceFits)
+        {
+            uintptr_t source = literal ? uintptr_t(in) : uintptr_t(out) - distance;
+            const uint8_t* from = reinterpret_cast<const uint8_t*>(source);
+            if (literal | !nearMatch)
+            {
+                std::memcpy(out, from, 16);
+                std::memcpy(out + 16, from + 16, 16);
+            }
             else
-                length = (size_t(in[0]) << 8 | in[1]) + 289;
-            in += fieldBytes;
-            if (size_t(inEnd - in) < length || size_t(outEnd - out) < length)
+            {
+                std::memcpy(out, from, 4);
+                std::memcpy(out + 4, from + 4, 4);
+                std::memcpy(out + 8, from + 8, 4);
+                std::memcpy(out + 12, from + 12, 4);
+            }
+            in += literal ? length : 0;
+            out += length;
+            continue;
+        }
+        if (literal)
+        {
+            if (available < length || room < length)
                 return kDamaged;
-            if (size_t(inEnd - in) >= length + 8 && size_t(outEnd - out) >= length + 8)
-                CopyWide(out, in, length);
-            else
-                std::memcpy(out, in, length);
+            std::memcpy(out, in, length);
             in += length;
             out += length;
             continue;
         }
-        // Match: 0x40-0x7F with a one-byte distance, 0x80-0xBF with two; within each, the
-        // low five bits, one length byte (code 0x20 of the range) or two (0x21-0x3F).
-        uint32_t lengthCode = code & 0x3F;
-        size_t lengthBytes = lengthCode < 0x20 ? 0 : lengthCode == 0x20 ? 1 : 2;
-        size_t distanceBytes = code < 0x80 ? 1 : 2;
-        if (size_t(inEnd - in) < lengthBytes + distanceBytes)
-            return kDamaged;
-        if (lengthBytes == 0)
-            length = (code & 31) + 4;
-        else if (lengthBytes == 1)
-            length = size_t(in[0]) + 36;
-        else
-            length = (size_t(in[0]) << 8 | in[1]) + 292;
-        in += lengthBytes;
-        size_t distance = distanceBytes == 1 ? size_t(in[0]) + 1 : (size_t(in[0]) << 8 | in[1]) + 1;
-        in += distanceBytes;
-        if (distance > size_t(out - output) || size_t(outEnd - out) < length)
+        if (distance > size_t(out - output) || room < length)
             return kDamaged;
         const uint8_t* from = out - distance;
-        if (distance >= 8 && size_t(outEnd - out) >= length + 8)
-            CopyWide(out, from, length); // each 8-byte step reads only bytes already written
+        // Each wide step reads only bytes already written, since it starts a distance back.
+        if (distance >= 16 && room >= length + 16)
+            CopyWide<16>(out, from, length);
+        else if (distance >= 8 && room >= length + 8)
+            CopyWide<8>(out, from, length);
         else if (distance == 1)
             std::memset(out, *from, length);
+        else if (room >= length + 8)
+        {
+            // A period of 2 to 7 bytes: four bytes one by one, then each copy reads from a
+            // whole number of periods back that is at least as long as the copy: 4 bytes from
+            // ceil(4 / d) periods back, then 8-byte steps from ceil(8 / d) periods back.
+            out[0] = from[0];
+            out[1] = from[1];
+            out[2] = from[2];
+            out[3] = from[3];
+            std::memcpy(out + 4, out + 4 - distance * ((3 + distance) / distance), 4);
+            size_t step = distance * ((7 + distance) / distance);
+            for (size_t i = 8; i < length; i += 8)
+                std::memcpy(out + i, out + i - step, 8);
+        }
         else
         {
             for (size_t i = 0; i < length; ++i)

@@ -49,6 +49,15 @@ using ResultCode = uint32_t;
     X(kResultDataOutline, 'DOTL', "Font has an outline glyph table but no 'OTLN' chunk.") \
     X(kResultDataWork, 'DWRK', "Data file tables refer to the same entries too often to be checked.") \
     X(kResultCompressedBlockDamaged, 'LZDM', "Compressed block is damaged: it does not expand to its stated size.") \
+    X(kResultMissingStructure, 'MSSB', "A required structure or data child is missing.") \
+    X(kResultExtraStructure, 'EXSB', "A structure or data child appears more often than allowed.") \
+    X(kResultInvalidDataFormat, 'IVDF', "A data child has the wrong number of values or an invalid value.") \
+    X(kResultInvalidTranslationKind, 'ivtk', "Translation kind must be \"x\", \"y\", \"z\", \"xy\" or \"xyz\".") \
+    X(kResultInvalidRotationKind, 'ivrk', "Rotation kind must be \"x\", \"y\", \"z\" or \"axis\".") \
+    X(kResultInvalidScaleKind, 'ivsk', "Scale kind must be \"x\", \"y\", \"z\", \"xy\" or \"xyz\".") \
+    X(kResultInvalidGradientKind, 'ivgk', "Gradient kind must be \"linear\" or \"radial\".") \
+    X(kResultInvalidCanvasRange, 'ivcr', "Canvas range must be wider or higher than zero.") \
+    X(kResultNestingTooDeep, 'NEST', "Groups are nested too deeply; flatten the drawing.") \
     X(kResultTooManyCurves, 'CRVS', "Path has more than 8192 curves in one subpath or fill; split it into smaller parts.") \
     X(kResultCurveNotFinite, 'CRVF', "Path has a coordinate that is infinite or not a number.") \
     X(kResultTextureFull, 'TFUL', "Texture is full: the texels do not fit into the rows left; size the texture by the counting pass.") \

@@ -45,52 +45,29 @@ void TreeNode::InsertChildBefore(TreeNode* child, TreeNode* before)
 {
     if (child->parent)
         child->UnlinkFromParent();
-    child->parent = this;
-    child->next = before;
-    if (before)
-    {
-        child->prev = before->prev;
-        if (before->prev)
-            before->prev->next = child;
-        else
-            firstChild = child;
-        before->prev = child;
-    }
-    else
-    {
-        child->prev = lastChild;
-        if (lastChild)
-            lastChild->next = child;
-        else
-            firstChild = child;
-        lastChild = child;
-    }
+    LinkChild(child, before ? before->prev : lastChild, before);
 }
 
 void TreeNode::InsertChildAfter(TreeNode* child, TreeNode* after)
 {
     if (child->parent)
         child->UnlinkFromParent();
+    LinkChild(child, after, after ? after->next : firstChild);
+}
+
+void TreeNode::LinkChild(TreeNode* child, TreeNode* before, TreeNode* after)
+{
     child->parent = this;
-    child->prev = after;
-    if (after)
-    {
-        child->next = after->next;
-        if (after->next)
-            after->next->prev = child;
-        else
-            lastChild = child;
-        after->next = child;
-    }
+    child->prev = before;
+    child->next = after;
+    if (before)
+        before->next = child;
     else
-    {
-        child->next = firstChild;
-        if (firstChild)
-            firstChild->prev = child;
-        else
-            lastChild = child;
         firstChild = child;
-    }
+    if (after)
+        after->prev = child;
+    else
+        lastChild = child;
 }
 
 void TreeNode::RemoveChild(TreeNode* child)

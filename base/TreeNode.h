@@ -72,6 +72,8 @@ private:
     // Joins the node's neighbours and fixes its parent's first and last child; leaves the
     // node's own links as they are.
     void UnlinkFromParent();
+    // Links a free child between two neighbouring children (null: the list's ends).
+    void LinkChild(TreeNode* child, TreeNode* before, TreeNode* after);
 };
 
 } // namespace Vorn

@@ -168,6 +168,16 @@ int32_t Utf8PrefixBytes(const char* text, int32_t count)
     return i;
 }
 
+int32_t DecodeUtf8Within(const char* p, int32_t remaining, uint32_t& codePoint)
+{
+    if (LeadSize(Byte(p, 0)) > remaining)
+    {
+        codePoint = kReplacementCharacter;
+        return 1;
+    }
+    return DecodeUtf8(p, codePoint);
+}
+
 int32_t Utf8SequenceSize(const char* p, int32_t remaining)
 {
     if (remaining <= 0)

@@ -15,6 +15,9 @@ int32_t ValidateUtf8(const char* p);
 // One character by the rules of ValidateUtf8; anything invalid gives U+FFFD and size 1.
 // The NUL gives 0 and size 1.
 int32_t DecodeUtf8(const char* p, uint32_t& codePoint);
+// The same within a byte-counted text of remaining bytes (at least 1) from p on: a sequence
+// that the count cuts reads as U+FFFD of one byte, and no byte at or past the count is read.
+int32_t DecodeUtf8Within(const char* p, int32_t remaining, uint32_t& codePoint);
 // Writes 1 to 4 bytes (no NUL) and returns their number; 0 above U+10FFFF.
 int32_t EncodeUtf8(char* buffer, uint32_t codePoint);
 // Encoded size of a code point; 0 above U+10FFFF.

@@ -42,14 +42,14 @@ void CompileEveryGlyph(benchmark::State& state)
     const int32_t curveRows = int32_t((curveTotal * 2) / curveWidth + 64);
     const int32_t bandRows = 256;
     std::vector<uint64_t> curveTexels(size_t(curveWidth) * curveRows);
-    std::vector<uint32_t> bandTexels(size_t(Vorn::kBandTextureWidth) * bandRows);
+    std::vector<uint32_t> bandTexels(size_t(int32_t(Vorn::kBandTextureRowWidth)) * bandRows);
     std::vector<Vorn::LayerRecord> records(font.glyphs.size());
     auto workspace = std::make_unique<Vorn::CurveWorkspace>();
     int64_t texelBytes = 0;
     for (auto _ : state)
     {
         Vorn::TextureBuffer curves = {curveTexels.data(), Vorn::kTexelFormatHalf, curveWidth, curveRows, 0, 0};
-        Vorn::TextureBuffer bands = {bandTexels.data(), Vorn::kTexelFormatBand, Vorn::kBandTextureWidth, bandRows, 0, 0};
+        Vorn::TextureBuffer bands = {bandTexels.data(), Vorn::kTexelFormatBand, int32_t(Vorn::kBandTextureRowWidth), bandRows, 0, 0};
         for (size_t g = 0; g < font.glyphs.size(); ++g)
         {
             const auto& glyph = font.glyphs[g];

@@ -16,8 +16,9 @@ float Coordinate(const Point2& p, int axis)
 
 // The slices of n bands along one axis, each widened by kBandMargin on both sides:
 // band i covers [origin + i w - margin, origin + (i + 1) w + margin].
-struct BandSlices
+class BandSlices
 {
+public:
     int32_t count;
     float low[kMaxBandsPerAxis];
     float high[kMaxBandsPerAxis];
@@ -36,6 +37,8 @@ struct BandSlices
             monotone = monotone && low[i] <= low[i + 1] && high[i] <= high[i + 1];
         for (int32_t i = 0; i < n; ++i)
             monotone = monotone && low[i] == low[i] && high[i] == high[i];
+        start = origin;
+        scale = 1.0f / width;
     }
 
     // A curve with tight extent [minimum, maximum] belongs to band i when
@@ -46,31 +49,32 @@ struct BandSlices
     }
 
     // The run of member bands [first, last] (empty when first > last) of monotone slices:
-    // maximum >= low[i] holds on a prefix of the bands, high[i] >= minimum on a suffix.
+    // maximum >= low[i] holds on a prefix of the bands, high[i] >= minimum on a suffix. Each end
+    // starts from the band the coordinate falls in and is settled by the exact edge tests.
     void FindRun(float minimum, float maximum, int32_t& first, int32_t& last) const
     {
-        int32_t a = 0, b = count;
-        while (a < b)
-        {
-            int32_t mid = (a + b) >> 1;
-            if (maximum >= low[mid])
-                a = mid + 1;
-            else
-                b = mid;
-        }
-        last = a - 1;
-        a = 0;
-        b = count;
-        while (a < b)
-        {
-            int32_t mid = (a + b) >> 1;
-            if (!(high[mid] >= minimum))
-                a = mid + 1;
-            else
-                b = mid;
-        }
-        first = a;
+        last = Estimate(maximum);
+        while (last + 1 < count && maximum >= low[last + 1])
+            ++last;
+        while (last >= 0 && !(maximum >= low[last]))
+            --last;
+        first = Estimate(minimum);
+        while (first > 0 && high[first - 1] >= minimum)
+            --first;
+        while (first < count && !(high[first] >= minimum))
+            ++first;
     }
+
+private:
+    // The band whose slice (without margin) holds the coordinate, clamped to the bands.
+    int32_t Estimate(float coordinate) const
+    {
+        float band = (coordinate - start) * scale;
+        return band >= 0.0f ? (band < float(count - 1) ? int32_t(band) : count - 1) : 0;
+    }
+
+    float start;
+    float scale;
 };
 
 // A curve whose control points share one coordinate (a segment parallel to the bands, or a
@@ -109,11 +113,42 @@ void VisitMembers(
     }
 }
 
+// Adds each band's number of member curves to loads: runs of bands are marked at their ends
+// and summed once.
+void CountMembers(int32_t count, const BandSlices& slices, int axis, const CurveWorkspace* workspace, int32_t* loads)
+{
+    if (!slices.monotone)
+    {
+        VisitMembers(count, slices, axis, workspace, [&](int32_t, int32_t band) { ++loads[band]; });
+        return;
+    }
+    int32_t steps[kMaxBandsPerAxis + 1] = {};
+    for (int32_t curve = 0; curve < count; ++curve)
+    {
+        if (!IsListable(workspace, curve, axis))
+            continue;
+        const Box2& tight = workspace->tightBounds[curve];
+        int32_t first, last;
+        slices.FindRun(Coordinate(tight.min, axis), Coordinate(tight.max, axis), first, last);
+        if (first <= last)
+        {
+            ++steps[first];
+            --steps[last + 1];
+        }
+    }
+    int32_t running = 0;
+    for (int32_t band = 0; band < slices.count; ++band)
+    {
+        running += steps[band];
+        loads[band] += running;
+    }
+}
+
 // The largest number of curves in any one band.
 int32_t CalcLargestLoad(int32_t count, const BandSlices& slices, int axis, const CurveWorkspace* workspace)
 {
     int32_t loads[kMaxBandsPerAxis] = {};
-    VisitMembers(count, slices, axis, workspace, [&](int32_t, int32_t band) { ++loads[band]; });
+    CountMembers(count, slices, axis, workspace, loads);
     return *std::max_element(loads, loads + slices.count);
 }
 
@@ -143,7 +178,7 @@ int32_t BuildAxisLists(int32_t count, int32_t bandCount, float origin, float ext
 {
     BandSlices slices(bandCount, origin, extent / float(bandCount));
     int32_t loads[kMaxBandsPerAxis] = {};
-    VisitMembers(count, slices, axis, workspace, [&](int32_t, int32_t band) { ++loads[band]; });
+    CountMembers(count, slices, axis, workspace, loads);
     int32_t cursors[kMaxBandsPerAxis];
     for (int32_t band = 0; band < bandCount; ++band)
     {

@@ -126,7 +126,7 @@ void WriteDecorationVariant(const DecorationRecord* record, float endX, Box2* bo
     const float texcoords[4][2] = {{s0, eb}, {s1, eb}, {s0, et}, {s1, et}};
     const DecorationMetrics& metrics = *record->metrics;
 
-    GlyphVertexFloat v;
+    typename Format::Vertex v;
     v.bandLocation = uint32_t(metrics.bandLocation[0]) | uint32_t(metrics.bandLocation[1]) << 16;
     v.bandMaxWord = 0;
     v.jacobian[0] = kx;
@@ -146,11 +146,9 @@ void WriteDecorationVariant(const DecorationRecord* record, float endX, Box2* bo
         v.dilation[1] = dilation[k][1];
         v.texcoord[0] = texcoords[k][0];
         v.texcoord[1] = texcoords[k][1];
-        const float* color = k < 2 ? record->bottomColor : record->topColor;
-        for (int c = 0; c < 4; ++c)
-            v.color[c] = color[c];
+        StoreVertexColor(v, k < 2 ? record->bottomColor : record->topColor);
         if (geometry->vertexData)
-            StoreVertexAt<Format>(geometry, geometry->vertexOffset + k * vertexSize, v);
+            StoreVertexAt(geometry, geometry->vertexOffset + k * vertexSize, v);
     }
     geometry->vertexOffset += cornerCount * vertexSize;
     if (rect)

@@ -28,30 +28,6 @@ void InitPassStyle(PassStyle& pass)
 
 } // namespace
 
-GradientRamp MakeGradientRamp(const ColorGradient& gradient)
-{
-    GradientRamp ramp;
-    const float y0 = gradient.gcoord[0];
-    const float y1 = gradient.gcoord[1];
-    const bool on = gradient.enabled != 0 && !(y0 == y1);
-    for (int i = 0; i < 4; ++i)
-    {
-        ramp.first[i] = gradient.color[i];
-        ramp.second[i] = on ? gradient.color2[i] : gradient.color[i];
-    }
-    ramp.start = on ? y0 : 0.0f;
-    ramp.rate = on ? 1.0f / (y1 - y0) : 1.0f;
-    return ramp;
-}
-
-void EvaluateGradientRamp(const GradientRamp& ramp, float y, float color[4])
-{
-    float t = (y - ramp.start) * ramp.rate;
-    t = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
-    for (int i = 0; i < 4; ++i)
-        color[i] = (1.0f - t) * ramp.first[i] + t * ramp.second[i];
-}
-
 void InitFormatState(FormatState& format)
 {
     std::memset(&format, 0, sizeof format);

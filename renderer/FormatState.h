@@ -5,6 +5,7 @@
 // borrowed and shared by every copy.
 #include <cstddef>
 #include <cstdint>
+#include <xmmintrin.h>
 
 namespace Vorn
 {
@@ -37,8 +38,35 @@ struct GradientRamp
 
 // With the gradient off, or with y0 == y1 (NaN counts as different), second = first, start 0
 // and rate 1, so every height gives the first colour.
-GradientRamp MakeGradientRamp(const ColorGradient& gradient);
-void EvaluateGradientRamp(const GradientRamp& ramp, float y, float color[4]);
+// The colours are moved as whole vectors, so that the writers read back what was stored
+// in one piece.
+inline GradientRamp MakeGradientRamp(const ColorGradient& gradient)
+{
+    GradientRamp ramp;
+    const float y0 = gradient.gcoord[0];
+    const float y1 = gradient.gcoord[1];
+    const bool on = gradient.enabled != 0 && !(y0 == y1);
+    const __m128 first = _mm_loadu_ps(gradient.color);
+    _mm_storeu_ps(ramp.first, first);
+    _mm_storeu_ps(ramp.second, on ? _mm_loadu_ps(gradient.color2) : first);
+    ramp.start = on ? y0 : 0.0f;
+    ramp.rate = on ? 1.0f / (y1 - y0) : 1.0f;
+    return ramp;
+}
+
+// The colour at em height y: (1 - t) first + t second, per channel.
+inline __m128 GradientRampColor(const GradientRamp& ramp, float y)
+{
+    float t = (y - ramp.start) * ramp.rate;
+    t = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
+    return _mm_add_ps(_mm_mul_ps(_mm_set1_ps(1.0f - t), _mm_loadu_ps(ramp.first)),
+                      _mm_mul_ps(_mm_set1_ps(t), _mm_loadu_ps(ramp.second)));
+}
+
+inline void EvaluateGradientRamp(const GradientRamp& ramp, float y, float color[4])
+{
+    _mm_storeu_ps(color, GradientRampColor(ramp, y));
+}
 
 // kFormat* bits of FormatState::flags.
 constexpr uint32_t kFormatDirectives = 0x1;

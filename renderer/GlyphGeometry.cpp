@@ -16,20 +16,6 @@ void WriteGlyphVariant(const FormatState* format, const GlyphRecord* glyph, cons
                        const Point2* pen, const Matrix2* matrix, const ColorGradient* gradient,
                        const ColorRgba8* layerColor, GeometryBuffer* buffer, Box2* bounds)
 {
-    PrimitiveOutline outline;
-    const uint32_t n = PolygonVertexCount(code);
-    if (n != 0)
-    {
-        SetPolygonOutline(outline, glyph->polygonVertices, n, PolygonRow(code));
-    }
-    else
-    {
-        const float box[4] = {drawBox->min.x, drawBox->min.y, drawBox->max.x, drawBox->max.y};
-        // Dilation-off bits come only with a code that names no polygon.
-        SetQuadOutline(outline, box, format->geometryType == kGeometryRect, (code & 15) == 0 ? code : 0);
-    }
-    outline.skipCoincident = true;
-
     // Em space has y up, output space y down: M = (sx m00, sx m01; -sy m10, -sy m11).
     PrimitivePlacement place;
     const float sx = format->outputScale[0];
@@ -40,19 +26,12 @@ void WriteGlyphVariant(const FormatState* format, const GlyphRecord* glyph, cons
     place.m[2] = sx * mm[2];
     place.m[3] = -sy * mm[3];
     place.translation = Point2(pen->x * sx + format->outputOffset[0], pen->y * sy + format->outputOffset[1]);
-
-    for (uint32_t k = 0; k < outline.writeCount; ++k)
-        bounds->Include(MapPoint(place.m, outline.points[outline.writeOrder[k]], place.translation));
-    if (!buffer)
-        return;
-
     place.texcoordOrigin = Point2(glyph->curveOrigin[0], glyph->curveOrigin[1]);
     place.bandLocation = uint32_t(glyph->bandLocation[0]) | uint32_t(glyph->bandLocation[1]) << 16;
     place.bandMaxWord = MakeBandMaxWord(glyph->bandCount[0], glyph->bandCount[1]);
-    place.banding[0] = glyph->bandScale[0];
-    place.banding[1] = glyph->bandScale[1];
-    place.banding[2] = (glyph->curveOrigin[0] - glyph->box[0]) * glyph->bandScale[0];
-    place.banding[3] = (glyph->curveOrigin[1] - glyph->box[1]) * glyph->bandScale[1];
+    place.banding = _mm_setr_ps(glyph->bandScale[0], glyph->bandScale[1],
+                                (glyph->curveOrigin[0] - glyph->box[0]) * glyph->bandScale[0],
+                                (glyph->curveOrigin[1] - glyph->box[1]) * glyph->bandScale[1]);
     place.ramp = MakeGradientRamp(*gradient);
     if (layerColor)
     {
@@ -68,7 +47,23 @@ void WriteGlyphVariant(const FormatState* format, const GlyphRecord* glyph, cons
             color[3] = color[3] == 0.0f ? 0.0f : alpha;
         }
     }
-    WritePrimitive<Format>(outline, place, buffer);
+
+    const uint32_t n = PolygonVertexCount(code);
+    if (n == 0)
+    {
+        // Dilation-off bits come only with a code that names no polygon.
+        WriteBoxPrimitive<Format>(drawBox->min.x, drawBox->min.y, drawBox->max.x, drawBox->max.y,
+                                  format->geometryType == kGeometryRect, (code & 15) == 0 ? code : 0, place,
+                                  buffer, bounds);
+        return;
+    }
+    PrimitiveOutline outline;
+    SetPolygonOutline(outline, glyph->polygonVertices, n, PolygonRow(code));
+    outline.skipCoincident = true;
+    for (uint32_t k = 0; k < n; ++k)
+        bounds->Include(MapPoint(place.m, outline.points[k], place.translation));
+    if (buffer)
+        WritePrimitive<Format>(outline, place, buffer);
 }
 
 VORN_INSTANTIATE_WRITER(WriteGlyphVariant, GlyphWriterFunction);

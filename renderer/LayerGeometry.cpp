@@ -10,14 +10,6 @@ template <typename Format>
 void WriteLayerVariant(const LayerRecord* layer, const float translation[2], const Matrix2& matrix,
                        const ColorGradient* color, uint32_t drawFlags, uint32_t geometryType, GeometryBuffer* geometry)
 {
-    PrimitiveOutline outline;
-    const uint32_t n = geometryType == kGeometryPolygon ? PolygonVertexCount(layer->polygonCode) : 0;
-    if (n != 0)
-        SetPolygonOutline(outline, layer->polygonVertices, n, PolygonRow(layer->polygonCode));
-    else
-        SetQuadOutline(outline, layer->box, geometryType == kGeometryRect, 0);
-    outline.skipCoincident = false;
-
     PrimitivePlacement place;
     // Columns (a, b), (c, d) of the matrix become the output rows (a, c) and (-b, -d).
     place.m[0] = matrix.m[0];
@@ -32,11 +24,20 @@ void WriteLayerVariant(const LayerRecord* layer, const float translation[2], con
                         ((layer->flags & kLayerLinear) != 0 ? kVertexLinear : 0) |
                         ((layer->flags & kLayerEvenOdd) != 0 ? kVertexEvenOdd : 0) |
                         uint32_t(layer->gradientType) << kVertexGradientShift;
-    place.banding[0] = layer->bandScale[0];
-    place.banding[1] = layer->bandScale[1];
-    place.banding[2] = -layer->box[0] * layer->bandScale[0];
-    place.banding[3] = -layer->box[1] * layer->bandScale[1];
+    place.banding = _mm_setr_ps(layer->bandScale[0], layer->bandScale[1], -layer->box[0] * layer->bandScale[0],
+                                -layer->box[1] * layer->bandScale[1]);
     place.ramp = MakeGradientRamp(*color);
+
+    const uint32_t n = geometryType == kGeometryPolygon ? PolygonVertexCount(layer->polygonCode) : 0;
+    if (n == 0)
+    {
+        WriteBoxPrimitive<Format>(layer->box[0], layer->box[1], layer->box[2], layer->box[3], geometryType == kGeometryRect, 0, place, geometry, nullptr);
+        return;
+    }
+    // Layers take every neighbour as it stands.
+    PrimitiveOutline outline;
+    SetPolygonOutline(outline, layer->polygonVertices, n, PolygonRow(layer->polygonCode));
+    outline.skipCoincident = false;
     WritePrimitive<Format>(outline, place, geometry);
 }
 

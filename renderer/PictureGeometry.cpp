@@ -5,6 +5,8 @@
 #include "renderer/LayerGeometry.h"
 #include "renderer/PrimitiveWriter.h"
 
+#include <type_traits>
+
 namespace Vorn
 {
 namespace
@@ -36,7 +38,7 @@ void WriteMesh(const AlbumHeader* album, const MeshEntry& mesh, const float m[4]
     const float r = 1.0f / (m[0] * m[3] - m[2] * m[1]);
     const float inverse[4] = {m[3] * r, -m[2] * r, -m[1] * r, m[0] * r}; // by rows
 
-    GlyphVertexFloat v;
+    typename Format::Vertex v;
     v.banding[0] = v.banding[1] = v.banding[2] = v.banding[3] = 0.0f;
     const size_t vertexSize = sizeof(typename Format::Vertex);
     for (int32_t k = 0; k < mesh.vertexCount; ++k)
@@ -58,24 +60,14 @@ void WriteMesh(const AlbumHeader* album, const MeshEntry& mesh, const float m[4]
         for (int c = 0; c < 4; ++c)
         {
             v.jacobian[c] = inverse[c] * source.jacobianScale;
-            v.color[c] = float(source.color[c]) / 255.0f;
+            // Linear colour bytes: copied as they are, or as byte / 255.
+            if constexpr (std::is_same_v<typename Format::Vertex, GlyphVertex>)
+                v.color[c] = source.color[c];
+            else
+                v.color[c] = float(source.color[c]) / 255.0f;
         }
         if (geometry->vertexData)
-        {
-            uint8_t* destination = static_cast<uint8_t*>(geometry->vertexData) + geometry->vertexOffset + k * vertexSize;
-            if constexpr (sizeof(typename Format::Vertex) == sizeof(GlyphVertex))
-            {
-                // Linear colour bytes are copied as they are.
-                GlyphVertex packed;
-                std::memcpy(&packed, &v, offsetof(GlyphVertex, color));
-                std::memcpy(packed.color, source.color, 4);
-                std::memcpy(destination, &packed, sizeof packed);
-            }
-            else
-            {
-                std::memcpy(destination, &v, sizeof v);
-            }
-        }
+            StoreVertexAt(geometry, geometry->vertexOffset + k * vertexSize, v);
     }
     geometry->vertexOffset += size_t(mesh.vertexCount) * vertexSize;
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include <emmintrin.h>
+
 namespace Vorn
 {
 namespace
@@ -15,6 +17,7 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr int32_t kDirectionCount = 128; // support lines, one per pi/64
 constexpr int32_t kFullTurn = 256;       // direction codes per turn
 constexpr int32_t kMaxEdges = 6;
+constexpr int32_t kMaxReach = 56; // candidate positions within the widest turn (112) of the fine list
 
 // (cos k pi/128, sin k pi/128) for k = 0..255: the same rule as the trigonometry table.
 const float (&supportDirectionTable)[256][2] = cosSinTable.entries;
@@ -43,72 +46,6 @@ double Cross(const PointD& a, const PointD& b)
 {
     return a.x * b.y - a.y * b.x;
 }
-
-// A lower bound of the area of every polygon whose edges lie on lines of a candidate list. Each
-// such polygon contains the polygon G of all listed lines (lines sorted by direction, gaps below
-// half a turn); its area is G's area plus, for each pair of consecutive edges a, b, the cap
-// between their corner and G. The searches skip a partial choice whose caps already lift the
-// bound above the best score, which changes no result: those polygons would not be accepted.
-class AreaBound
-{
-public:
-    AreaBound(int32_t lineCount, const SupportLine* lines, const uint8_t* codes)
-        : count_(lineCount), lines_(lines)
-    {
-        usable_ = lineCount >= 3 && lineCount <= kDirectionCount &&
-            codes[0] + kFullTurn - codes[lineCount - 1] < kFullTurn / 2;
-        for (int32_t k = 1; usable_ && k < lineCount; ++k)
-            usable_ = codes[k] - codes[k - 1] < kFullTurn / 2;
-        if (!usable_)
-            return;
-        for (int32_t k = 0; k < lineCount; ++k)
-            corners_[k] = IntersectLinesD(lines[(k + lineCount - 1) % lineCount], lines[k]);
-        prefix_[0] = 0.0;
-        for (int32_t k = 0; k < lineCount; ++k)
-            prefix_[k + 1] = prefix_[k] + Cross(corners_[k], corners_[(k + 1) % lineCount]);
-        double extent = 0.0;
-        for (int32_t k = 0; k < lineCount; ++k)
-            extent = std::max(extent, std::max(std::fabs(corners_[k].x), std::fabs(corners_[k].y)));
-        area_ = 0.5 * prefix_[lineCount];
-        slack_ = 1e-5 * extent * extent;
-        usable_ = std::isfinite(area_) && std::isfinite(slack_) && area_ >= 0.0;
-    }
-
-    bool IsUsable() const { return usable_; }
-    double Area() const { return area_; }
-
-    // The area between G and the corner of lines a and b, a < b < a + count (b taken modulo
-    // count): the polygon C(a+1), corner, C(b), C(b-1), ..., C(a+2).
-    double Cap(int32_t a, int32_t b) const
-    {
-        PointD v = IntersectLinesD(lines_[a], lines_[b % count_]);
-        const PointD& first = corners_[(a + 1) % count_];
-        const PointD& last = corners_[b % count_];
-        double chain = Chain(b) - Chain(a + 1);
-        return 0.5 * (Cross(first, v) + Cross(v, last) - chain);
-    }
-
-    // True when a polygon of at least this area cannot beat the best score, allowing for the
-    // float rounding of the searches' own area.
-    bool Excludes(double areaBound, float bestScore) const
-    {
-        return areaBound > double(bestScore) * (1.0 + 1e-4) + slack_;
-    }
-
-private:
-    double Chain(int32_t k) const
-    {
-        return k < count_ ? prefix_[k] : prefix_[k - count_] + prefix_[count_];
-    }
-
-    int32_t count_;
-    const SupportLine* lines_;
-    bool usable_;
-    double area_ = 0.0;
-    double slack_ = 0.0;
-    PointD corners_[kDirectionCount];
-    double prefix_[kDirectionCount + 1];
-};
 
 // The diagonal term D of a polygon and the triangulation row that realises it.
 using DiagonalRule = uint16_t (*)(const Point2* v, float* diagonals);
@@ -181,64 +118,333 @@ constexpr SearchShape kQuadrilateralShape = {4, 8, 112, 1.0f / 16.0f, Quadrilate
 constexpr SearchShape kPentagonShape = {5, 20, 80, 1.0f / 8.0f, PentagonDiagonals};
 constexpr SearchShape kHexagonShape = {6, 20, 64, 3.0f / 8.0f, HexagonDiagonals};
 
-// Exhaustive search of the n-edge polygons over the candidate lines, in lexicographic order of
-// list positions, each turn (and the closing turn) inside the shape's window.
+// Caps: every polygon whose edges lie on candidate lines contains the polygon G of all the
+// candidate lines (sorted by direction), and its area is G's area plus, for each pair of
+// consecutive edges a, b, the cap between their corner and G. Caps are computed in double
+// precision about G's centre and kept for reuse.
+class CapTable
+{
+public:
+    // False when two neighbouring candidates (the last and the first included) are more than
+    // turnMax apart: every polygon would have to turn through that gap with one corner.
+    bool Init(int32_t lineCount, const SupportLine* lines, const uint8_t* codes, int32_t turnMax)
+    {
+        count_ = lineCount;
+        if (lineCount < 3 || codes[0] + kFullTurn - codes[lineCount - 1] > turnMax)
+            return false;
+        for (int32_t k = 1; k < lineCount; ++k)
+            if (codes[k] - codes[k - 1] > turnMax)
+                return false;
+        PointD raw[kDirectionCount];
+        double cx = 0.0, cy = 0.0, extent = 0.0;
+        for (int32_t k = 0; k < lineCount; ++k)
+        {
+            raw[k] = IntersectLinesD(lines[(k + lineCount - 1) % lineCount], lines[k]);
+            cx += raw[k].x;
+            cy += raw[k].y;
+            extent = std::max(extent, std::max(std::fabs(raw[k].x), std::fabs(raw[k].y)));
+        }
+        cx /= lineCount;
+        cy /= lineCount;
+        for (int32_t k = 0; k < lineCount; ++k)
+        {
+            corners_[k] = {raw[k].x - cx, raw[k].y - cy};
+            cosine_[k] = lines[k].cosine;
+            sine_[k] = lines[k].sine;
+            support_[k] = double(lines[k].support) + cosine_[k] * cx + sine_[k] * cy;
+        }
+        prefix_[0] = 0.0;
+        for (int32_t k = 0; k < lineCount; ++k)
+            prefix_[k + 1] = prefix_[k] + Cross(corners_[k], corners_[(k + 1) % lineCount]);
+        area_ = 0.5 * prefix_[lineCount];
+        minWidth_ = CalcMinWidth();
+        // The float arithmetic of the searches' own area loses up to a few units of 2^-24 of
+        // the squared coordinates; bounds leave room for that.
+        slack_ = 1e-5 * extent * extent;
+        if (!std::isfinite(area_) || !std::isfinite(slack_))
+            return false;
+        std::fill(&memo_[0][0], &memo_[0][0] + size_t(lineCount) * kMaxReach, kUnknown);
+        return true;
+    }
+
+    double Area() const { return area_; }
+    double Slack() const { return slack_; }
+    // The least width of G: a quadrilateral that contains G has both diagonals at least this
+    // long, since its width across one diagonal is spanned by the other.
+    double MinWidth() const { return minWidth_; }
+
+    // The cap of lines a and b (list positions, b taken modulo the count), 0 < b - a <= kMaxReach.
+    float Get(int32_t a, int32_t b)
+    {
+        float& entry = memo_[a][b - a - 1];
+        if (entry == kUnknown)
+            entry = float(Compute(a, b));
+        return entry;
+    }
+
+private:
+    static constexpr float kUnknown = -1.0f;
+
+    // The polygon C(a+1), corner of a and b, C(b), C(b-1), ..., C(a+2), with C(k) the corner of
+    // lines k-1 and k.
+    double Compute(int32_t a, int32_t b) const
+    {
+        int32_t bb = b % count_;
+        double det = cosine_[a] * sine_[bb] - sine_[a] * cosine_[bb];
+        PointD v = {(sine_[a] * support_[bb] - support_[a] * sine_[bb]) / det,
+            (support_[a] * cosine_[bb] - cosine_[a] * support_[bb]) / det};
+        const PointD& first = corners_[(a + 1) % count_];
+        const PointD& last = corners_[bb];
+        double chain = Chain(b) - Chain(a + 1);
+        return std::max(0.0, 0.5 * (Cross(first, v) + Cross(v, last) - chain));
+    }
+
+    // Rotating calipers: for each edge of G the farthest corner from its line; the least of
+    // those distances.
+    double CalcMinWidth() const
+    {
+        double width = std::numeric_limits<double>::infinity();
+        int32_t far = 1;
+        for (int32_t i = 0; i < count_; ++i)
+        {
+            const PointD& a = corners_[i];
+            const PointD& b = corners_[(i + 1) % count_];
+            double dx = b.x - a.x, dy = b.y - a.y;
+            double length = std::sqrt(dx * dx + dy * dy);
+            if (!(length > 0.0))
+                continue;
+            auto distance = [&](int32_t k) {
+                const PointD& p = corners_[k % count_];
+                return (dx * (p.y - a.y) - dy * (p.x - a.x)) / length;
+            };
+            for (int32_t steps = 0; steps < count_ && distance(far + 1) >= distance(far); ++steps)
+                ++far;
+            width = std::min(width, distance(far));
+        }
+        return std::isfinite(width) && width > 0.0 ? width : 0.0;
+    }
+
+    double Chain(int32_t k) const { return k < count_ ? prefix_[k] : prefix_[k - count_] + prefix_[count_]; }
+
+    int32_t count_ = 0;
+    double area_ = 0.0;
+    double slack_ = 0.0;
+    double minWidth_ = 0.0;
+    PointD corners_[kDirectionCount];
+    double cosine_[kDirectionCount], sine_[kDirectionCount], support_[kDirectionCount];
+    double prefix_[kDirectionCount + 1];
+    float memo_[kDirectionCount][kMaxReach];
+};
+
+// The n-edge polygons over the candidate lines: n lines at increasing list positions whose
+// turns (the closing one included) lie in the shape's window, scored by area plus the weighted
+// diagonals. The result is the polygon with the lowest score below the best score, the first in
+// lexicographic order of positions among equal scores: the result of trying every polygon in
+// that order and keeping each that beats the best so far. The search reaches it by branch and
+// bound: per first line, a table of the least caps that close the polygon from each line with
+// a given number of edges still to come bounds every partial polygon's area from below, and a
+// partial polygon whose bound exceeds the best score cannot hold the result.
 class PolygonSearch
 {
 public:
+    // acceptEqual: the best score came from a search that an equal score of this one displaces.
     PolygonSearch(const SearchShape& shape, int32_t lineCount, const SupportLine* lines,
-        const uint8_t* codes, float diagonalWeight, Point2* vertices, float* bestScore)
-        : shape_(shape), lineCount_(lineCount), lines_(lines), codes_(codes),
-          weight_(diagonalWeight), out_(vertices), bestScore_(bestScore),
-          bound_(lineCount, lines, codes)
+        const uint8_t* codes, float diagonalWeight, Point2* vertices, float* bestScore, bool acceptEqual)
+        : shape_(shape), lineCount_(lineCount), lines_(lines), codes_(codes), weight_(diagonalWeight),
+          out_(vertices), bestScore_(bestScore), acceptEqual_(acceptEqual)
     {
     }
 
     uint16_t Run()
     {
-        if (lineCount_ < shape_.edgeCount)
+        if (lineCount_ < shape_.edgeCount || !caps_.Init(lineCount_, lines_, codes_, shape_.turnMax))
             return 0;
+        IndexCodes();
+        diagonalFloor_ = shape_.edgeCount == 4 ? weight_ * caps_.MinWidth() * (1.0 - 1e-6) : 0.0;
         for (int32_t i = 0; i < lineCount_ && codes_[i] <= shape_.turnMax; ++i)
         {
             pick_[0] = i;
-            Choose(1, 0.0);
+            PrepareStart(i);
+            Descend(1, 0.0);
         }
         return result_;
     }
 
 private:
-    void Choose(int32_t depth, double caps)
+    static constexpr float kNone = std::numeric_limits<float>::infinity();
+    static constexpr float kUnknown = -1.0f; // caps are never negative
+
+    // firstAtLeast_[c]: the first position whose code is at least c (lineCount_ when none),
+    // for c up to 2 turns; the windows of every line follow from it.
+    void IndexCodes()
+    {
+        int32_t q = 0;
+        for (int32_t c = 0; c <= 2 * kFullTurn; ++c)
+        {
+            while (q < lineCount_ && codes_[q] < c)
+                ++q;
+            firstAtLeast_[c] = q;
+        }
+    }
+
+    // Positions q with low <= code(q) <= high, as [first, last] (empty when first > last).
+    void CodeRange(int32_t low, int32_t high, int32_t& first, int32_t& last) const
+    {
+        first = firstAtLeast_[std::clamp(low, 0, 2 * kFullTurn)];
+        last = high < 0 ? -1 : firstAtLeast_[std::min(high + 1, 2 * kFullTurn)] - 1;
+    }
+
+    // Least(k, q): the least sum of caps from line q back to the first line with k more edges
+    // between them (kNone when no such chain fits the windows), worked out when first asked.
+    void PrepareStart(int32_t first)
+    {
+        int32_t n = shape_.edgeCount;
+        first_ = first;
+        int32_t closingCode = codes_[first] + kFullTurn;
+        for (int32_t k = 0; k + 1 < n; ++k)
+        {
+            std::fill(least_[k] + first + 1, least_[k] + lineCount_, kUnknown);
+            // Lines that can stand k edges before the closing one and n - 1 - k after the first.
+            int32_t depth = n - 1 - k;
+            CodeRange(std::max(codes_[first] + depth * shape_.turnMin, closingCode - (k + 1) * shape_.turnMax),
+                std::min(codes_[first] + depth * shape_.turnMax, closingCode - (k + 1) * shape_.turnMin),
+                feasibleFirst_[k], feasibleLast_[k]);
+            feasibleFirst_[k] = std::max(feasibleFirst_[k], first + 1);
+        }
+    }
+
+    float Least(int32_t k, int32_t q)
+    {
+        float& entry = least_[k][q];
+        if (entry == kUnknown)
+        {
+            if (q < feasibleFirst_[k] || q > feasibleLast_[k])
+                entry = kNone;
+            else if (k == 0)
+                entry = caps_.Get(q, first_ + lineCount_);
+            else
+                entry = k == 1 ? LeastOneEdge(q) : LeastByScan(q, k);
+        }
+        return entry;
+    }
+
+    // The window of lines after q: [lo, hi] in positions (only positions below the count).
+    void Window(int32_t q, int32_t& lo, int32_t& hi) const
+    {
+        CodeRange(codes_[q] + shape_.turnMin, codes_[q] + shape_.turnMax, lo, hi);
+        hi = std::min(hi, lineCount_ - 1);
+    }
+
+    float LeastByScan(int32_t q, int32_t k)
+    {
+        int32_t lo, hi;
+        Window(q, lo, hi);
+        lo = std::max(lo, feasibleFirst_[k - 1]);
+        hi = std::min(hi, feasibleLast_[k - 1]);
+        float best = kNone;
+        for (int32_t c = lo; c <= hi; ++c)
+        {
+            float rest = Least(k - 1, c);
+            if (rest != kNone)
+                best = std::min(best, caps_.Get(q, c) + rest);
+        }
+        return best;
+    }
+
+    // One edge c between q and the first line: cap(q, c) + cap(c, first) is a convex function
+    // of c's direction (its slope is the difference of the squared distances from c's contact
+    // point to its two corners, which only grows as c turns), so its least value over the
+    // window is found by bisecting on the sign of the forward difference.
+    float LeastOneEdge(int32_t q)
+    {
+        int32_t lo, hi;
+        Window(q, lo, hi);
+        lo = std::max(lo, feasibleFirst_[0]);
+        hi = std::min(hi, feasibleLast_[0]);
+        if (lo > hi)
+            return kNone;
+        auto value = [&](int32_t c) { return caps_.Get(q, c) + Least(0, c); };
+        while (hi - lo > 2)
+        {
+            int32_t mid = (lo + hi) >> 1;
+            if (value(mid) <= value(mid + 1))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        float best = value(lo);
+        for (int32_t c = lo + 1; c <= hi; ++c)
+            best = std::min(best, value(c));
+        return best;
+    }
+
+    // True when polygons with caps of at least this sum cannot reach the best score: their
+    // score is at least G's area plus the caps, plus the least diagonal term.
+    bool Excluded(double caps) const
+    {
+        double best = *bestScore_;
+        return caps_.Area() + caps + diagonalFloor_ > best + std::fabs(best) * 1e-4 + caps_.Slack();
+    }
+
+    void Descend(int32_t depth, double caps)
     {
         int32_t n = shape_.edgeCount;
         if (depth >= n || depth >= kMaxEdges)
             return;
-        int32_t previous = codes_[pick_[depth - 1]];
-        int32_t first = codes_[pick_[0]];
-        int32_t remaining = n - depth; // turns still to come after this edge, the closing one included
-        int32_t lowest = std::max(previous + shape_.turnMin, first + kFullTurn - remaining * shape_.turnMax);
-        int32_t highest = std::min(previous + shape_.turnMax, first + kFullTurn - remaining * shape_.turnMin);
-        for (int32_t i = pick_[depth - 1] + 1; i < lineCount_; ++i)
+        int32_t previous = pick_[depth - 1];
+        int32_t lo, hi;
+        Window(previous, lo, hi);
+        // Children in order of their bound, so that good polygons come first and tighten it.
+        struct Child
         {
-            int32_t code = codes_[i];
-            if (code < lowest)
+            int32_t position;
+            float bound;
+        };
+        Child children[kMaxReach];
+        int32_t childCount = 0;
+        int32_t rest = n - 1 - depth;
+        lo = std::max(lo, feasibleFirst_[rest]);
+        hi = std::min(hi, feasibleLast_[rest]);
+        for (int32_t q = lo; q <= hi; ++q)
+        {
+            float partial = float(caps) + caps_.Get(previous, q);
+            if (Excluded(partial))
                 continue;
-            if (code > highest)
-                break;
-            double bound = caps;
-            if (bound_.IsUsable())
+            float least = Least(rest, q);
+            if (least == kNone)
+                continue;
+            float bound = partial + least;
+            if (Excluded(bound))
+                continue;
+            int32_t k = childCount++;
+            while (k > 0 && children[k - 1].bound > bound)
             {
-                bound += bound_.Cap(pick_[depth - 1], i);
-                double closed = depth + 1 == n ? bound + bound_.Cap(i, pick_[0] + lineCount_) : bound;
-                if (bound_.Excludes(bound_.Area() + closed, *bestScore_))
-                    continue;
+                children[k] = children[k - 1];
+                --k;
             }
-            pick_[depth] = i;
-            vertices_[depth - 1] = IntersectLines(lines_[pick_[depth - 1]], lines_[i]);
+            children[k] = {q, bound};
+        }
+        for (int32_t i = 0; i < childCount; ++i)
+        {
+            if (Excluded(children[i].bound))
+                break;
+            pick_[depth] = children[i].position;
+            vertices_[depth - 1] = IntersectLines(lines_[previous], lines_[children[i].position]);
             if (depth + 1 < n)
-                Choose(depth + 1, bound);
+                Descend(depth + 1, caps + caps_.Get(previous, children[i].position));
             else
                 Evaluate();
         }
+    }
+
+    // Whether an equal score displaces the best: the earlier polygon in lexicographic order
+    // wins among this search's own, and this search wins over the one the best came from when
+    // acceptEqual says so.
+    bool EqualWins() const
+    {
+        if (!found_)
+            return acceptEqual_;
+        return std::lexicographical_compare(pick_, pick_ + shape_.edgeCount, bestPick_, bestPick_ + shape_.edgeCount);
     }
 
     void Evaluate()
@@ -254,7 +460,8 @@ private:
             shoelace += a.x * b.y - b.x * a.y;
         }
         float area = 0.5f * shoelace;
-        if (!(*bestScore_ > area))
+        float best = *bestScore_;
+        if (!(best > area || (best == area && EqualWins())))
             return;
         float shortest = area * shape_.sideFactor;
         shortest *= shortest;
@@ -264,10 +471,12 @@ private:
         float diagonals;
         uint16_t row = shape_.diagonalRule(v, &diagonals);
         float score = area + weight_ * diagonals;
-        if (!(*bestScore_ > score))
+        if (!(best > score || (best == score && EqualWins())))
             return;
         *bestScore_ = score;
         std::copy(v, v + n, out_);
+        std::copy(pick_, pick_ + n, bestPick_);
+        found_ = true;
         result_ = uint16_t(n | row << 8);
     }
 
@@ -278,16 +487,25 @@ private:
     float weight_;
     Point2* out_;
     float* bestScore_;
-    AreaBound bound_;
+    bool acceptEqual_;
+    bool found_ = false;
     uint16_t result_ = 0;
     int32_t pick_[kMaxEdges];
-    Point2 vertices_[kMaxEdges];
+    int32_t bestPick_[kMaxEdges];
+    Point2 vertices_[kMaxEdges]; // vertex m: corner of the lines of edges m and m + 1
+    float least_[kMaxEdges - 1][kDirectionCount];
+    int32_t firstAtLeast_[2 * kFullTurn + 1];
+    double diagonalFloor_ = 0.0;
+    int32_t first_ = 0;
+    int32_t feasibleFirst_[kMaxEdges - 1];
+    int32_t feasibleLast_[kMaxEdges - 1];
+    CapTable caps_;
 };
 
 uint16_t RunSearch(const SearchShape& shape, int32_t lineCount, const SupportLine* lines,
-    const uint8_t* codes, float diagonalWeight, Point2* vertices, float* bestScore)
+    const uint8_t* codes, float diagonalWeight, Point2* vertices, float* bestScore, bool acceptEqual = false)
 {
-    PolygonSearch search(shape, lineCount, lines, codes, diagonalWeight, vertices, bestScore);
+    PolygonSearch search(shape, lineCount, lines, codes, diagonalWeight, vertices, bestScore, acceptEqual);
     return search.Run();
 }
 
@@ -306,28 +524,41 @@ void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
         low[e] = kInfinity;
         high[e] = -kInfinity;
     }
+    // Four directions at a time; each step is the scalar rule below, operation for operation.
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 two = _mm_set1_ps(2.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 smallest = _mm_set1_ps(kFloatMin);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     for (int32_t g = 0; g < glyphCount; ++g)
     {
         for (int32_t i = 0; i < curveCounts[g]; ++i)
         {
             const QuadraticBezier2& c = curveLists[g][i];
-            for (int32_t e = 0; e < kHalf; ++e)
+            const __m128 x0 = _mm_set1_ps(c.p0.x), y0 = _mm_set1_ps(c.p0.y);
+            const __m128 x1 = _mm_set1_ps(c.p1.x), y1 = _mm_set1_ps(c.p1.y);
+            const __m128 x2 = _mm_set1_ps(c.p2.x), y2 = _mm_set1_ps(c.p2.y);
+            for (int32_t e = 0; e < kHalf; e += 4)
             {
-                float h0 = cosine[e] * c.p0.x + sine[e] * c.p0.y;
-                float h1 = cosine[e] * c.p1.x + sine[e] * c.p1.y;
-                float h2 = cosine[e] * c.p2.x + sine[e] * c.p2.y;
+                __m128 cs = _mm_loadu_ps(cosine + e), sn = _mm_loadu_ps(sine + e);
+                __m128 h0 = _mm_add_ps(_mm_mul_ps(cs, x0), _mm_mul_ps(sn, y0));
+                __m128 h1 = _mm_add_ps(_mm_mul_ps(cs, x1), _mm_mul_ps(sn, y1));
+                __m128 h2 = _mm_add_ps(_mm_mul_ps(cs, x2), _mm_mul_ps(sn, y2));
                 // Interior extremum of h(t) = (1-t)^2 h0 + 2t(1-t) h1 + t^2 h2 at t = (h0 - h1) / a.
-                float a = h0 - 2.0f * h1 + h2;
-                float t = (h0 - h1) / a;
-                bool inside = std::fabs(a) > kFloatMin && t > 0.0f && t < 1.0f;
-                float u = 1.0f - t;
-                float v = u * u * h0 + 2.0f * t * u * h1 + t * t * h2;
-                float lo = std::min(h0, h2);
-                float hi = std::max(h0, h2);
-                lo = inside ? std::min(lo, v) : lo;
-                hi = inside ? std::max(hi, v) : hi;
-                low[e] = std::min(low[e], lo);
-                high[e] = std::max(high[e], hi);
+                __m128 a = _mm_add_ps(_mm_sub_ps(h0, _mm_mul_ps(two, h1)), h2);
+                __m128 t = _mm_div_ps(_mm_sub_ps(h0, h1), a);
+                __m128 inside = _mm_and_ps(_mm_cmpgt_ps(_mm_and_ps(a, absMask), smallest),
+                    _mm_and_ps(_mm_cmpgt_ps(t, zero), _mm_cmplt_ps(t, one)));
+                __m128 u = _mm_sub_ps(one, t);
+                __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(u, u), h0),
+                                          _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, t), u), h1)),
+                    _mm_mul_ps(_mm_mul_ps(t, t), h2));
+                __m128 lo = _mm_min_ps(h2, h0);
+                __m128 hi = _mm_max_ps(h2, h0);
+                lo = _mm_or_ps(_mm_and_ps(inside, _mm_min_ps(v, lo)), _mm_andnot_ps(inside, lo));
+                hi = _mm_or_ps(_mm_and_ps(inside, _mm_max_ps(v, hi)), _mm_andnot_ps(inside, hi));
+                _mm_storeu_ps(low + e, _mm_min_ps(lo, _mm_loadu_ps(low + e)));
+                _mm_storeu_ps(high + e, _mm_max_ps(hi, _mm_loadu_ps(high + e)));
             }
         }
     }
@@ -624,15 +855,18 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
     int32_t fineCount = SelectCandidates(lines, 1, fine, fineCodes);
     int32_t coarseCount = SelectCandidates(lines, 2, coarse, coarseCodes);
 
+    // The searches in the order triangle, quadrilateral, pentagon, hexagon, each replacing the
+    // result only with a lower score. The quadrilaterals run first because their best score
+    // lets most triangles be skipped; the triangle search then takes over equal scores.
     float bestScore = kInfinity;
     float weight = edgeFactor * kPolygonEdgeScale;
     Point2 found[6];
-    uint16_t code = FitTriangle(fineCount, fine, fineCodes, polygon, &bestScore);
-    uint16_t better = FitQuadrilateral(coarseCount, coarse, coarseCodes, weight, found, &bestScore);
+    uint16_t code = RunSearch(kQuadrilateralShape, coarseCount, coarse, coarseCodes, weight, polygon, &bestScore);
+    uint16_t better = RunSearch(kTriangleShape, fineCount, fine, fineCodes, 0.0f, found, &bestScore, code != 0);
     if (better != 0)
     {
         code = better;
-        std::copy(found, found + 4, polygon);
+        std::copy(found, found + 3, polygon);
     }
     if (maxVertexCount >= 5 && (better = FitPentagon(coarseCount, coarse, coarseCodes, weight, found, &bestScore)) != 0)
     {

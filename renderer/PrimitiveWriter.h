@@ -2,6 +2,7 @@
 // The shared core of the glyph and layer writers: one quad, bounding polygon or rectangle
 // primitive placed by a 2x2 matrix and a translation, with its dilation vectors, jacobian,
 // band words and colour ramp, stored in one output format. Used only inside the renderer.
+#include "base/Box.h"
 #include "base/ColorConversions.h"
 #include "base/Half.h"
 #include "base/Matrix2.h"
@@ -15,30 +16,58 @@
 
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace Vorn
 {
 
-// Stores a vertex computed with float colour in the output form; memcpy keeps any alignment
-// of the caller's memory legal.
-inline void StoreVertex(void* destination, const GlyphVertexFloat& v, GlyphVertexFloat*)
+// A linear float colour in the vertex's colour form: packed bytes or the floats.
+inline void StoreVertexColor(GlyphVertex& vertex, const float color[4])
 {
-    std::memcpy(destination, &v, sizeof v);
-}
-
-inline void StoreVertex(void* destination, const GlyphVertexFloat& v, GlyphVertex*)
-{
-    GlyphVertex packed;
-    std::memcpy(&packed, &v, offsetof(GlyphVertex, color));
     for (int i = 0; i < 4; ++i)
-        packed.color[i] = PackColorChannel(v.color[i]);
-    std::memcpy(destination, &packed, sizeof packed);
+        vertex.color[i] = PackColorChannel(color[i]);
 }
 
-template <typename Format>
-void StoreVertexAt(GeometryBuffer* buffer, size_t offset, const GlyphVertexFloat& v)
+inline void StoreVertexColor(GlyphVertexFloat& vertex, const float color[4])
 {
-    StoreVertex(static_cast<uint8_t*>(buffer->vertexData) + offset, v, static_cast<typename Format::Vertex*>(nullptr));
+    std::memcpy(vertex.color, color, sizeof vertex.color);
+}
+
+// The colour attribute of each vertex form: packed linear bytes or the four floats.
+template <typename Vertex>
+struct VertexColor;
+
+template <>
+struct VertexColor<GlyphVertex>
+{
+    using Store = uint32_t;
+    // PackColorChannel on all four channels at once: clamped to [0, 1] (max with 0 first, so
+    // NaN gives 0), then int(c * 255 + 0.5).
+    static Store Make(__m128 color)
+    {
+        __m128 c = _mm_max_ps(color, _mm_setzero_ps());
+        c = _mm_min_ps(c, _mm_set1_ps(1.0f));
+        const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+        const __m128i words = _mm_packs_epi32(bytes, bytes);
+        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    }
+    static void Put(uint8_t* destination, Store color) { std::memcpy(destination, &color, 4); }
+};
+
+template <>
+struct VertexColor<GlyphVertexFloat>
+{
+    using Store = __m128;
+    static Store Make(__m128 color) { return color; }
+    static void Put(uint8_t* destination, Store color) { _mm_storeu_ps(reinterpret_cast<float*>(destination), color); }
+};
+
+// Stores a vertex at a byte offset of the buffer's vertex memory; memcpy keeps any alignment
+// of the caller's memory legal.
+template <typename Vertex>
+void StoreVertexAt(GeometryBuffer* buffer, size_t offset, const Vertex& v)
+{
+    std::memcpy(static_cast<uint8_t*>(buffer->vertexData) + offset, &v, sizeof v);
 }
 
 template <typename Format>
@@ -75,12 +104,30 @@ void WriteIndices(GeometryBuffer* buffer, const uint8_t* pattern, uint32_t index
     buffer->baseVertex = base + vertexCount;
 }
 
-// The quad's triangles (0, 1, 2) and (1, 3, 2).
+// The quad's triangles (0, 1, 2) and (1, 3, 2), stored as two words per index width: the
+// base vertex in every lane plus the lane's offset (no lane carries into the next, since
+// IndicesFit keeps base + 3 within the index type).
 template <typename Format>
 void WriteQuadIndices(GeometryBuffer* buffer)
 {
-    static constexpr uint8_t kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
-    WriteIndices<Format>(buffer, kQuadIndices, 6, 4);
+    const uint32_t base = buffer->baseVertex;
+    uint8_t* out = buffer->indexData ? static_cast<uint8_t*>(buffer->indexData) + buffer->indexOffset : nullptr;
+    if (out && sizeof(typename Format::Index) == 2)
+    {
+        const uint64_t first = base * 0x0001000100010001ull + (0ull | 1ull << 16 | 2ull << 32 | 1ull << 48);
+        const uint32_t second = base * 0x00010001u + (3u | 2u << 16);
+        std::memcpy(out, &first, 8);
+        std::memcpy(out + 8, &second, 4);
+    }
+    else if (out)
+    {
+        const __m128i first = _mm_add_epi32(_mm_set1_epi32(int(base)), _mm_setr_epi32(0, 1, 2, 1));
+        const uint64_t second = uint64_t(base + 3) | uint64_t(base + 2) << 32;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+        std::memcpy(out + 16, &second, 8);
+    }
+    buffer->indexOffset += 6 * sizeof(typename Format::Index);
+    buffer->baseVertex = base + 4;
 }
 
 // One primitive's outline in its own units (em or layer units, y up).
@@ -143,7 +190,7 @@ struct PrimitivePlacement
     Point2 texcoordOrigin;  // subtracted from the outline point for the texcoord
     uint32_t bandLocation;
     uint32_t bandMaxWord;
-    float banding[4];
+    __m128 banding;         // band scale x, y, band offset x, y
     GradientRamp ramp;      // colour by the outline point's y
 };
 
@@ -155,6 +202,67 @@ inline Point2 MapPoint(const float m[4], const Point2& p, const Point2& t)
 inline Vector2 MapVector(const float m[4], const Vector2& v)
 {
     return Vector2(m[0] * v.x + m[2] * v.y, m[1] * v.x + m[3] * v.y);
+}
+
+// Miter vector of the corner at e for a unit offset: a and b are the mapped edges into and
+// out of the vertex (previous - e, e - next); with ua, ub their unit vectors and
+// s = (-(ua.y + ub.y), ua.x + ub.x), the miter is s sqrt(2 / ((ua . ub + 1) |s|^2)), the
+// denominator at least 1/1024; sign is that of the matrix determinant.
+inline Vector2 CornerDilation(const Vector2& a, const Vector2& b, float sign)
+{
+    const Vector2 ua = a * InvSqrt(SquaredMag(a));
+    const Vector2 ub = b * InvSqrt(SquaredMag(b));
+    const Vector2 s(-(ua.y + ub.y), ua.x + ub.x);
+    float q = (Dot(ua, ub) + 1.0f) * SquaredMag(s);
+    q = q > 1.0f / 1024.0f ? q : 1.0f / 1024.0f;
+    return s * (Sqrt(2.0f / q) * sign);
+}
+
+// The dilations of the corners 0 = (x min, y min), 1 = (x max, y min), 2 = (x min, y max),
+// 3 = (x max, y max) of a box of non-zero extent (the corner formula's neighbours stay in
+// place). The box's edges run along the two mapped em axes X and Y, so the formula reduces
+// to: corners 0 and 3 (ua . ub = -X . Y) P(Y - X) and P(X - Y), corners 1 and 2
+// (ua . ub = X . Y) P(-X - Y) and P(X + Y), with P(v) = (-v.y, v.x), and
+// (ua . ub + 1) |s|^2 = 2 (1 -+ X . Y)^2.
+inline void BoxDilations(const float m[4], float sign, Vector2 corners[4])
+{
+    const Vector2 x = Vector2(m[0], m[1]) * InvSqrt(m[0] * m[0] + m[1] * m[1]);
+    const Vector2 y = Vector2(m[2], m[3]) * InvSqrt(m[2] * m[2] + m[3] * m[3]);
+    // sqrt(2 / max(2 (1 -+ d)^2, 1/1024)) = 1 / max(|1 -+ d|, 1 / sqrt(2048)); one division
+    // serves both.
+    const float d = Dot(x, y);
+    constexpr float kLeast = 0.022097087f; // 1 / sqrt(2048)
+    float minus = std::fabs(1.0f - d);
+    float plus = std::fabs(1.0f + d);
+    minus = minus > kLeast ? minus : kLeast;
+    plus = plus > kLeast ? plus : kLeast;
+    const float reciprocal = sign / (minus * plus);
+    const float kMinus = plus * reciprocal;
+    const float kPlus = minus * reciprocal;
+    corners[0] = Perpendicular(y - x) * kMinus;
+    corners[1] = Perpendicular(-x - y) * kPlus;
+    corners[2] = Perpendicular(x + y) * kPlus;
+    corners[3] = Perpendicular(x - y) * kMinus;
+}
+
+// The dilation of every outline point by the corner formula, before the per-point mask.
+inline void ComputeDilations(const PrimitiveOutline& outline, const float m[4], float sign, Vector2 dilations[6])
+{
+    const uint32_t n = outline.count;
+    const Point2* p = outline.points;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        uint32_t previous = i == 0 ? n - 1 : i - 1;
+        uint32_t next = i + 1 == n ? 0 : i + 1;
+        if (outline.skipCoincident)
+        {
+            if (SquaredDist(p[previous], p[i]) < 1e-6f)
+                previous = previous == 0 ? n - 1 : previous - 1;
+            if (SquaredDist(p[next], p[i]) < 1e-6f)
+                next = next + 1 == n ? 0 : next + 1;
+        }
+        dilations[i] = CornerDilation(MapVector(m, p[previous] - p[i]), MapVector(m, p[i] - p[next]), sign);
+    }
 }
 
 // Writes the primitive at the buffer's cursors and advances them: vertices, then indices
@@ -170,56 +278,44 @@ void WritePrimitive(const PrimitiveOutline& outline, const PrimitivePlacement& p
     const float det = m[0] * m[3] - m[2] * m[1];
     const float sign = std::signbit(det) ? -1.0f : 1.0f;
     const float r = 1.0f / det;
+    Vector2 dilations[6];
+    ComputeDilations(outline, m, sign, dilations);
 
-    GlyphVertexFloat v;
-    v.bandLocation = place.bandLocation;
-    v.bandMaxWord = place.bandMaxWord;
-    // Inverse of the output matrix by rows: adjugate / determinant.
-    v.jacobian[0] = m[3] * r;
-    v.jacobian[1] = -m[2] * r;
-    v.jacobian[2] = -m[1] * r;
-    v.jacobian[3] = m[0] * r;
-    std::memcpy(v.banding, place.banding, sizeof v.banding);
-
+    // The words that every vertex shares, and the vertex loop storing each attribute once,
+    // straight into the output: position and dilation, texcoord and the two band words, the
+    // jacobian (the inverse of the output matrix by rows: adjugate / determinant), the banding
+    // and the colour.
+    const __m128 jacobian = _mm_setr_ps(m[3] * r, -m[2] * r, -m[1] * r, m[0] * r);
+    const __m128 banding = place.banding;
+    const __m128 bandWords = _mm_castsi128_ps(_mm_setr_epi32(0, 0, int(place.bandLocation), int(place.bandMaxWord)));
     const size_t vertexSize = sizeof(typename Format::Vertex);
-    size_t vertexOffset = buffer->vertexOffset;
-    for (uint32_t k = 0; k < outline.writeCount; ++k, vertexOffset += vertexSize)
+    uint8_t* out = buffer->vertexData ? static_cast<uint8_t*>(buffer->vertexData) + buffer->vertexOffset : nullptr;
+    typename VertexColor<typename Format::Vertex>::Store color{};
+    float colorY = 0.0f;
+    for (uint32_t k = 0; k < outline.writeCount; ++k)
     {
         const uint32_t i = outline.writeOrder[k];
         const Point2& e = outline.points[i];
-        uint32_t previous = i == 0 ? n - 1 : i - 1;
-        uint32_t next = i + 1 == n ? 0 : i + 1;
-        if (outline.skipCoincident)
+        // Vertices at the same height share their colour (a quad has two heights).
+        if (k == 0 || e.y != colorY)
         {
-            if (SquaredDist(outline.points[previous], e) < 1e-6f)
-                previous = previous == 0 ? n - 1 : previous - 1;
-            if (SquaredDist(outline.points[next], e) < 1e-6f)
-                next = next + 1 == n ? 0 : next + 1;
+            color = VertexColor<typename Format::Vertex>::Make(GradientRampColor(place.ramp, e.y));
+            colorY = e.y;
         }
-        // Miter direction of the corner: a, b are the mapped edges into and out of the vertex,
-        // s the sum of their unit vectors turned a quarter; the miter length for a unit offset
-        // is sqrt(2 / ((ua . ub + 1) |s|^2)).
-        const Vector2 a = MapVector(m, outline.points[previous] - e);
-        const Vector2 b = MapVector(m, e - outline.points[next]);
-        const Vector2 ua = a * InvSqrt(SquaredMag(a));
-        const Vector2 ub = b * InvSqrt(SquaredMag(b));
-        const Vector2 s(-(ua.y + ub.y), ua.x + ub.x);
-        float q = (Dot(ua, ub) + 1.0f) * SquaredMag(s);
-        q = q > 1.0f / 1024.0f ? q : 1.0f / 1024.0f;
-        const float scale = Sqrt(2.0f / q) * sign;
+        if (!out)
+            continue;
         const uint8_t mask = outline.dilationMask[i];
-
         const Point2 p = MapPoint(m, e, place.translation);
-        v.position[0] = p.x;
-        v.position[1] = p.y;
-        v.dilation[0] = mask & 1 ? s.x * scale : 0.0f;
-        v.dilation[1] = mask & 2 ? s.y * scale : 0.0f;
-        v.texcoord[0] = e.x - place.texcoordOrigin.x;
-        v.texcoord[1] = e.y - place.texcoordOrigin.y;
-        EvaluateGradientRamp(place.ramp, e.y, v.color);
-        if (buffer->vertexData)
-            StoreVertexAt<Format>(buffer, vertexOffset, v);
+        _mm_storeu_ps(reinterpret_cast<float*>(out),
+                      _mm_setr_ps(p.x, p.y, mask & 1 ? dilations[i].x : 0.0f, mask & 2 ? dilations[i].y : 0.0f));
+        const __m128 texcoord = _mm_setr_ps(e.x - place.texcoordOrigin.x, e.y - place.texcoordOrigin.y, 0.0f, 0.0f);
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 16), _mm_movelh_ps(texcoord, _mm_movehl_ps(bandWords, bandWords)));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 32), jacobian);
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 48), banding);
+        VertexColor<typename Format::Vertex>::Put(out + 64, color);
+        out += vertexSize;
     }
+    const size_t vertexOffset = buffer->vertexOffset + outline.writeCount * vertexSize;
 
     buffer->vertexOffset = vertexOffset;
     if (outline.hasIndices)
@@ -229,6 +325,89 @@ void WritePrimitive(const PrimitiveOutline& outline, const PrimitivePlacement& p
         else
             WriteQuadIndices<Format>(buffer);
     }
+}
+
+// The quad or rectangle primitive of a box: the common case of
+// WritePrimitive, written without the general outline walk. dilationOffBits: bits 8-11 switch
+// off x of corners 0-3, bits 12-15 y. Grows bounds (when given) by the written positions;
+// with a null buffer that is all it does.
+template <typename Format>
+void WriteBoxPrimitive(float xMin, float yMin, float xMax, float yMax, bool rect, uint32_t dilationOffBits,
+                       const PrimitivePlacement& place, GeometryBuffer* buffer, Box2* bounds)
+{
+    const float box[4] = {xMin, yMin, xMax, yMax};
+    const float w = box[2] - box[0];
+    const float h = box[3] - box[1];
+    const float* m = place.m;
+    if (!(w * w >= 1e-6f && h * h >= 1e-6f))
+    {
+        // A flat box: the general walk with its coincidence rule.
+        PrimitiveOutline outline;
+        SetQuadOutline(outline, box, rect, dilationOffBits);
+        outline.skipCoincident = true;
+        if (bounds)
+        {
+            for (uint32_t k = 0; k < outline.writeCount; ++k)
+                bounds->Include(MapPoint(m, outline.points[outline.writeOrder[k]], place.translation));
+        }
+        if (buffer)
+            WritePrimitive<Format>(outline, place, buffer);
+        return;
+    }
+    const uint32_t vertexCount = rect ? 3 : 4;
+    // Corners in written order: P0 = M (x min, y min) + T, then along the mapped edges.
+    const Point2 p0 = MapPoint(m, Point2(box[0], box[1]), place.translation);
+    const Vector2 ex(w * m[0], w * m[1]);
+    const Vector2 ey(h * m[2], h * m[3]);
+    const Point2 positions[4] = {p0, p0 + ex, p0 + ey, p0 + ex + ey};
+    if (bounds)
+    {
+        // Box2::Include per position, inline.
+        for (uint32_t k = 0; k < vertexCount; ++k)
+        {
+            bounds->min.x = positions[k].x < bounds->min.x ? positions[k].x : bounds->min.x;
+            bounds->min.y = positions[k].y < bounds->min.y ? positions[k].y : bounds->min.y;
+            bounds->max.x = positions[k].x > bounds->max.x ? positions[k].x : bounds->max.x;
+            bounds->max.y = positions[k].y > bounds->max.y ? positions[k].y : bounds->max.y;
+        }
+    }
+    if (!buffer || (!rect && !IndicesFit<Format>(buffer, 4)))
+        return;
+
+    const size_t vertexSize = sizeof(typename Format::Vertex);
+    if (buffer->vertexData)
+    {
+        const float det = m[0] * m[3] - m[2] * m[1];
+        const float sign = std::signbit(det) ? -1.0f : 1.0f;
+        const float r = 1.0f / det;
+        Vector2 dilations[4];
+        BoxDilations(m, sign, dilations);
+        const __m128 jacobian = _mm_setr_ps(m[3] * r, -m[2] * r, -m[1] * r, m[0] * r);
+        const __m128 banding = place.banding;
+        const __m128 bandWords =
+            _mm_castsi128_ps(_mm_setr_epi32(0, 0, int(place.bandLocation), int(place.bandMaxWord)));
+        using Color = VertexColor<typename Format::Vertex>;
+        const typename Color::Store bottom = Color::Make(GradientRampColor(place.ramp, box[1]));
+        const typename Color::Store top = Color::Make(GradientRampColor(place.ramp, box[3]));
+        const float tx[2] = {box[0] - place.texcoordOrigin.x, box[2] - place.texcoordOrigin.x};
+        const float ty[2] = {box[1] - place.texcoordOrigin.y, box[3] - place.texcoordOrigin.y};
+
+        uint8_t* out = static_cast<uint8_t*>(buffer->vertexData) + buffer->vertexOffset;
+        for (uint32_t k = 0; k < vertexCount; ++k, out += vertexSize)
+        {
+            const float dx = (dilationOffBits >> (8 + k)) & 1 ? 0.0f : dilations[k].x;
+            const float dy = (dilationOffBits >> (12 + k)) & 1 ? 0.0f : dilations[k].y;
+            _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_setr_ps(positions[k].x, positions[k].y, dx, dy));
+            const __m128 texcoord = _mm_setr_ps(tx[k & 1], ty[k >> 1], 0.0f, 0.0f);
+            _mm_storeu_ps(reinterpret_cast<float*>(out + 16), _mm_movelh_ps(texcoord, _mm_movehl_ps(bandWords, bandWords)));
+            _mm_storeu_ps(reinterpret_cast<float*>(out + 32), jacobian);
+            _mm_storeu_ps(reinterpret_cast<float*>(out + 48), banding);
+            Color::Put(out + 64, k < 2 ? bottom : top);
+        }
+    }
+    buffer->vertexOffset += vertexCount * vertexSize;
+    if (!rect)
+        WriteQuadIndices<Format>(buffer);
 }
 
 } // namespace Vorn

@@ -8,13 +8,10 @@
 namespace Vorn
 {
 
-// Curve texel formats (DataFileHeader.h): 'FLT4' texels are four float32 (16 bytes); every other
-// code means four Half (8 bytes). Band texels are two uint16 (4 bytes) whatever the code says.
-
-// The pixel shader carries every 1 << kLogBandTextureWidth texels of a band list offset into the
-// next row, so band data may cross a row end only in a texture exactly that wide.
-constexpr int32_t kLogBandTextureWidth = 12;
-constexpr int32_t kBandTextureWidth = 1 << kLogBandTextureWidth;
+// Curve textures hold kTexelFormatFloat texels of four float32 or, for every other code, four
+// Half; band textures hold two uint16 a texel whatever the code (DataFileHeader.h). Band data
+// may cross a row end only in a band texture kBandTextureRowWidth wide, since the pixel shader
+// carries every kBandTextureRowWidth texels of a list offset into the next row.
 
 // Texel locations hold x and row as uint16, so no texture is wider or taller than this.
 constexpr int32_t kMaxTextureExtent = 65536;

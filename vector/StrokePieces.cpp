@@ -70,7 +70,7 @@ void EmitStrokePiece(const StrokePieceShape& shape, const StrokeSpace& space, co
 
     if (geometry->vertexData)
     {
-        GlyphVertexFloat v;
+        typename Format::Vertex v;
         v.bandLocation = PackTexelLocation(x, row);
         v.bandMaxWord = uint32_t(shape.curveCount) << kVertexStrokeCountShift;
         v.jacobian[0] = space.scale;
@@ -78,7 +78,7 @@ void EmitStrokePiece(const StrokePieceShape& shape, const StrokeSpace& space, co
         v.jacobian[2] = 0.0f;
         v.jacobian[3] = space.scale;
         std::memset(v.banding, 0, sizeof v.banding);
-        std::memcpy(v.color, color, sizeof v.color);
+        StoreVertexColor(v, color);
         for (int32_t k = 0; k < shape.vertexCount; ++k)
         {
             const Point2& p = shape.positions[k];
@@ -88,7 +88,7 @@ void EmitStrokePiece(const StrokePieceShape& shape, const StrokeSpace& space, co
             v.dilation[1] = shape.dilations[k].y;
             v.texcoord[0] = p.x * space.scale + space.offset[0];
             v.texcoord[1] = p.y * space.scale + space.offset[1];
-            StoreVertexAt<Format>(geometry, vertexOffset + size_t(k) * sizeof(typename Format::Vertex), v);
+            StoreVertexAt(geometry, vertexOffset + size_t(k) * sizeof(typename Format::Vertex), v);
         }
     }
     if (geometry->indexData)

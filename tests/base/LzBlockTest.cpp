@@ -274,6 +274,36 @@ TEST(LzBlock, HandAssembledStreams)
     }
 }
 
+// Every short distance with lengths around the copy steps, against byte-by-byte repetition.
+TEST(LzBlock, MatchesOfEveryShortDistance)
+{
+    for (size_t distance = 1; distance <= 40; ++distance)
+    {
+        for (size_t length : {4u, 5u, 7u, 8u, 9u, 12u, 15u, 16u, 17u, 23u, 31u, 33u, 35u, 36u, 100u, 291u})
+        {
+            Bytes expected;
+            for (size_t i = 0; i < distance; ++i)
+                expected.push_back(uint8_t(i * 37 + 11));
+            Bytes stream(distance + 3);
+            stream.resize(EmitLiteralRun(expected.data(), distance, stream.data(), stream.size()));
+            Bytes item(8);
+            item.resize(EmitMatch(length, distance, item.data(), item.size()));
+            stream.insert(stream.end(), item.begin(), item.end());
+            for (size_t i = 0; i < length; ++i)
+                expected.push_back(expected[expected.size() - distance]);
+            // With the output exactly full and with room to spare after it.
+            Bytes out;
+            EXPECT_EQ(Expand(stream, out, expected.size()), kResultOkay);
+            EXPECT_EQ(out, expected) << distance << " " << length;
+            stream.push_back(uint8_t(0x1F));
+            stream.insert(stream.end(), 32, 0x77);
+            expected.insert(expected.end(), 32, 0x77);
+            EXPECT_EQ(Expand(stream, out, expected.size()), kResultOkay);
+            EXPECT_EQ(out, expected) << distance << " " << length;
+        }
+    }
+}
+
 // Damaged streams are refused, and nothing outside the output is touched (guard bytes).
 TEST(LzBlock, DamagedStreamsFail)
 {

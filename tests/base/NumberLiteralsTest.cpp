@@ -2,6 +2,8 @@
 #include "base/Half.h"
 #include "base/LiteralReaders.h"
 
+#include "support/CursorReaders.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -16,18 +18,6 @@ namespace Vorn
 {
 namespace
 {
-
-// Runs a cursor reader over text; returns the code and, through consumed, how far it moved.
-template <typename Reader, typename T>
-ResultCode RunCursor(Reader reader, const char* text, T* value, int32_t* consumed = nullptr)
-{
-    std::string copy = text;
-    char* cursor = copy.data();
-    ResultCode result = reader(&cursor, value);
-    if (consumed)
-        *consumed = int32_t(cursor - copy.data());
-    return result;
-}
 
 TEST(LiteralReaders, WhitespaceAndComments)
 {
@@ -129,7 +119,7 @@ TEST(LiteralReaders, TypeNames)
     }
     ValueType type = 0;
     int32_t consumed = 0;
-    EXPECT_EQ(RunCursor(LexTypeLiteral, "u16 /* c */ ,", &type, &consumed), kResultOkay);
+    EXPECT_EQ(RunCursorReader(LexTypeLiteral, "u16 /* c */ ,", &type, &consumed), kResultOkay);
     EXPECT_EQ(type, ValueType('UI16'));
     EXPECT_EQ(consumed, 12);
 }
@@ -317,51 +307,51 @@ TEST(LiteralReaders, SignedAndWrappedWidths)
     for (const Case& c : cases)
     {
         int8_t signedValue = 0;
-        EXPECT_EQ(RunCursor(LexInt8, c.text, &signedValue), c.int8Result) << c.text;
+        EXPECT_EQ(RunCursorReader(LexInt8, c.text, &signedValue), c.int8Result) << c.text;
         if (c.int8Result == 0)
         {
             EXPECT_EQ(signedValue, c.int8Value) << c.text;
         }
         uint8_t unsignedValue = 0;
-        EXPECT_EQ(RunCursor(LexUInt8, c.text, &unsignedValue), kResultOkay) << c.text;
+        EXPECT_EQ(RunCursorReader(LexUInt8, c.text, &unsignedValue), kResultOkay) << c.text;
         EXPECT_EQ(unsignedValue, c.uint8Value) << c.text;
     }
 
     int16_t i16 = 0;
-    EXPECT_EQ(RunCursor(LexInt16, "-32768", &i16), kResultOkay);
+    EXPECT_EQ(RunCursorReader(LexInt16, "-32768", &i16), kResultOkay);
     EXPECT_EQ(i16, -32768);
-    EXPECT_EQ(RunCursor(LexInt16, "32768", &i16), kResultIntegerOverflow);
+    EXPECT_EQ(RunCursorReader(LexInt16, "32768", &i16), kResultIntegerOverflow);
     int32_t i32 = 0;
-    EXPECT_EQ(RunCursor(LexInt32, "-2147483648", &i32), kResultOkay);
+    EXPECT_EQ(RunCursorReader(LexInt32, "-2147483648", &i32), kResultOkay);
     EXPECT_EQ(i32, std::numeric_limits<int32_t>::min());
-    EXPECT_EQ(RunCursor(LexInt32, "2147483648", &i32), kResultIntegerOverflow);
+    EXPECT_EQ(RunCursorReader(LexInt32, "2147483648", &i32), kResultIntegerOverflow);
     int64_t i64 = 0;
-    EXPECT_EQ(RunCursor(LexInt64, "-9223372036854775808", &i64), kResultOkay);
+    EXPECT_EQ(RunCursorReader(LexInt64, "-9223372036854775808", &i64), kResultOkay);
     EXPECT_EQ(i64, std::numeric_limits<int64_t>::min());
-    EXPECT_EQ(RunCursor(LexInt64, "9223372036854775808", &i64), kResultIntegerOverflow);
+    EXPECT_EQ(RunCursorReader(LexInt64, "9223372036854775808", &i64), kResultIntegerOverflow);
     uint16_t u16 = 0;
-    EXPECT_EQ(RunCursor(LexUInt16, "-1", &u16), kResultOkay);
+    EXPECT_EQ(RunCursorReader(LexUInt16, "-1", &u16), kResultOkay);
     EXPECT_EQ(u16, 0xFFFF);
     uint32_t u32 = 0;
-    EXPECT_EQ(RunCursor(LexUInt32, "0x1_0000_0001", &u32), kResultOkay);
+    EXPECT_EQ(RunCursorReader(LexUInt32, "0x1_0000_0001", &u32), kResultOkay);
     EXPECT_EQ(u32, 1u);
     uint64_t u64 = 0;
-    EXPECT_EQ(RunCursor(LexUInt64, "-18446744073709551615", &u64), kResultOkay);
+    EXPECT_EQ(RunCursorReader(LexUInt64, "-18446744073709551615", &u64), kResultOkay);
     EXPECT_EQ(u64, 1u);
-    EXPECT_EQ(RunCursor(LexUInt64, "18446744073709551616", &u64), kResultIntegerOverflow);
+    EXPECT_EQ(RunCursorReader(LexUInt64, "18446744073709551616", &u64), kResultIntegerOverflow);
 
     // Success passes the literal and the whitespace and comments after it; a failure leaves the
     // cursor after the sign; the output stays untouched.
     int32_t consumed = 0;
     i32 = 99;
-    EXPECT_EQ(RunCursor(LexInt32, "- 12 // c\n,", &i32, &consumed), kResultOkay);
+    EXPECT_EQ(RunCursorReader(LexInt32, "- 12 // c\n,", &i32, &consumed), kResultOkay);
     EXPECT_EQ(i32, -12);
     EXPECT_EQ(consumed, 10);
     i32 = 99;
-    EXPECT_EQ(RunCursor(LexInt32, "-  x", &i32, &consumed), kResultSyntaxError);
+    EXPECT_EQ(RunCursorReader(LexInt32, "-  x", &i32, &consumed), kResultSyntaxError);
     EXPECT_EQ(consumed, 3);
     EXPECT_EQ(i32, 99);
-    EXPECT_EQ(RunCursor(LexInt32, "12", static_cast<int32_t*>(nullptr), &consumed), kResultOkay);
+    EXPECT_EQ(RunCursorReader(LexInt32, "12", static_cast<int32_t*>(nullptr), &consumed), kResultOkay);
     EXPECT_EQ(consumed, 2);
 }
 
@@ -422,11 +412,11 @@ TEST(LiteralReaders, DecimalFloatsAgreeWithTheCLibrary)
 
         double gotDouble = 0;
         int32_t consumed = 0;
-        ASSERT_EQ(RunCursor(LexDouble, text.c_str(), &gotDouble, &consumed), kResultOkay) << text;
+        ASSERT_EQ(RunCursorReader(LexDouble, text.c_str(), &gotDouble, &consumed), kResultOkay) << text;
         EXPECT_EQ(consumed, int32_t(text.size())) << text;
         EXPECT_LE(UlpDistance(gotDouble, expectedDouble), 1) << text;
         float gotFloat = 0;
-        ASSERT_EQ(RunCursor(LexFloat, text.c_str(), &gotFloat), kResultOkay) << text;
+        ASSERT_EQ(RunCursorReader(LexFloat, text.c_str(), &gotFloat), kResultOkay) << text;
         EXPECT_LE(UlpDistance(gotFloat, expectedFloat), 1) << text;
 
         // The same literal with separators and a sign reads the same, negated.
@@ -439,7 +429,7 @@ TEST(LiteralReaders, DecimalFloatsAgreeWithTheCLibrary)
                 separated += '_';
         }
         double negative = 0;
-        ASSERT_EQ(RunCursor(LexDouble, ("-" + separated).c_str(), &negative), kResultOkay) << separated;
+        ASSERT_EQ(RunCursorReader(LexDouble, ("-" + separated).c_str(), &negative), kResultOkay) << separated;
         EXPECT_EQ(UlpDistance(-negative, gotDouble), 0) << separated;
     }
 }
@@ -487,14 +477,14 @@ TEST(LiteralReaders, FloatForms)
     for (const Case& c : cases)
     {
         float value = -12345.0f;
-        EXPECT_EQ(RunCursor(LexFloat, c.text, &value), c.result) << c.text;
+        EXPECT_EQ(RunCursorReader(LexFloat, c.text, &value), c.result) << c.text;
         if (c.result == 0)
         {
             EXPECT_EQ(value, c.value) << c.text;
         }
     }
     float negativeZero = 1.0f;
-    ASSERT_EQ(RunCursor(LexFloat, "-0", &negativeZero), kResultOkay);
+    ASSERT_EQ(RunCursorReader(LexFloat, "-0", &negativeZero), kResultOkay);
     EXPECT_TRUE(negativeZero == 0.0f && std::signbit(negativeZero));
 
     // A decimal literal stops at the first byte that cannot continue it.
@@ -507,13 +497,13 @@ TEST(LiteralReaders, FloatForms)
     std::string tiny = "0." + std::string(400, '0') + "1e70";
     std::string large = std::string(400, '9') + ".5e-80";
     double d = 1;
-    ASSERT_EQ(RunCursor(LexDouble, tiny.c_str(), &d), kResultOkay);
+    ASSERT_EQ(RunCursorReader(LexDouble, tiny.c_str(), &d), kResultOkay);
     EXPECT_EQ(d, 0.0);
-    ASSERT_EQ(RunCursor(LexDouble, large.c_str(), &d), kResultOkay);
+    ASSERT_EQ(RunCursorReader(LexDouble, large.c_str(), &d), kResultOkay);
     EXPECT_EQ(d, std::numeric_limits<double>::infinity());
-    ASSERT_EQ(RunCursor(LexDouble, "0xFFF0000000000000", &d), kResultOkay);
+    ASSERT_EQ(RunCursorReader(LexDouble, "0xFFF0000000000000", &d), kResultOkay);
     EXPECT_EQ(d, -std::numeric_limits<double>::infinity());
-    ASSERT_EQ(RunCursor(LexDouble, "-0x8000000000000000", &d), kResultOkay);
+    ASSERT_EQ(RunCursorReader(LexDouble, "-0x8000000000000000", &d), kResultOkay);
     EXPECT_TRUE(d == 0.0 && !std::signbit(d));
 }
 
@@ -539,7 +529,7 @@ TEST(LiteralReaders, HalfFloats)
     for (const Case& c : cases)
     {
         Half half{0x1234};
-        EXPECT_EQ(RunCursor(LexHalf, c.text, &half), c.result) << c.text;
+        EXPECT_EQ(RunCursorReader(LexHalf, c.text, &half), c.result) << c.text;
         if (c.result == 0)
         {
             EXPECT_EQ(half.bits, c.bits) << c.text;

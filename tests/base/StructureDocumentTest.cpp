@@ -5,6 +5,8 @@
 #include "base/StructureParser.h"
 #include "base/ValueNode.h"
 
+#include "support/EveryTypeStructure.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,53 +18,6 @@ namespace Vorn
 {
 namespace
 {
-
-// Properties of every data type, and the ones that no data type has.
-struct Shape : StructureNode
-{
-    bool visible = false;
-    int8_t small = 0;
-    int32_t count = 0;
-    uint32_t code = 0;
-    uint64_t wide = 0;
-    Half half{0};
-    float width = 0;
-    double precise = 0;
-    InlineString label;
-    NodeReference target;
-    uint32_t kind = 0;
-    ByteBuffer blob;
-    int32_t odd = 0;
-
-    Shape() : StructureNode('shap') {}
-    bool LookupProperty(StructureDocument*, const InlineString& identifier, uint32_t* type, void** value) override
-    {
-        struct Property
-        {
-            const char* name;
-            uint32_t type;
-            void* storage;
-        } properties[] = {
-            {"visible", kValueBool, &visible}, {"small", kValueInt8, &small},
-            {"count", kValueInt32, &count},    {"code", kValueUInt32, &code},
-            {"wide", kValueUInt64, &wide},     {"half", kValueHalf, &half},
-            {"width", kValueFloat, &width},    {"precise", kValueDouble, &precise},
-            {"label", kValueString, &label},   {"target", kValueReference, &target},
-            {"kind", kValueType, &kind},       {"blob", kValueBase64, &blob},
-            {"odd", 'ODD!', &odd},
-        };
-        for (const Property& p : properties)
-        {
-            if (identifier == p.name)
-            {
-                *type = p.type;
-                *value = p.storage;
-                return true;
-            }
-        }
-        return false;
-    }
-};
 
 // Takes float pairs tagged with the states M (0), L (2) and Q (5) only.
 struct Path : StructureNode
@@ -118,7 +73,7 @@ struct TestDocument : StructureDocument
         if (identifier == "Group")
             return new StructureNode('grup');
         if (identifier == "Shape")
-            return new Shape;
+            return new EveryTypeStructure('shap');
         if (identifier == "Path")
             return new Path;
         if (identifier == "Fussy")
@@ -158,11 +113,11 @@ TEST(StructureDocument, ResultCodesAndTheirLines)
         {"Group {\n Group {}\n", 'SYNT', 3},
         {"\n1abc {}", 'IDIC', 2},
         {"Group {\n\xC3\xA9 {} }", 'IDIC', 2},
-        {"Shape (kind = floaty) {}", 'TYIV', 1},
-        {"Shape (\nodd = 1) {}", 'PPIT', 2},
-        {"Shape (count 1) {}", 'PPSE', 1},
+        {"Shape (t = floaty) {}", 'TYIV', 1},
+        {"Shape (\nbad = 1) {}", 'PPIT', 2},
+        {"Shape (i32 1) {}", 'PPSE', 1},
         {"Shape (foo = 1.5) {}", 'PPSE', 1},
-        {"Shape (count = 1\n {}", 'PPSE', 2},
+        {"Shape (i32 = 1\n {}", 'PPSE', 2},
         {"float[0] {}", 'PMAS', 1},
         {"float[257] {}", 'PMAS', 1},
         {"float[-2] {}", 'PMAS', 1},
@@ -321,26 +276,30 @@ TEST(StructureDocument, ValueStructures)
 TEST(StructureDocument, Properties)
 {
     TestDocument document;
-    ASSERT_EQ(document.ParseText("Shape (visible, small = -128, count = 0x7FFF_FFFF, code = 'liga', wide = -1,\n"
-                                 "  half = 2, width = 1.25, precise = 1e-300, label = \"a\" \"b\", target = $x%y,\n"
-                                 "  kind = double, blob = QUJD, unknown, other = \"ignored\") {}\n"
-                                 "Shape (visible = false) {}"),
+    ASSERT_EQ(document.ParseText("Shape (b, i8 = -128, i16 = -0x8000, i32 = 0x7FFF_FFFF, i64 = -1, u8 = -1,\n"
+                                 "  u16 = 0b11, u32 = 'liga', u64 = -1, h = 2, f = 1.25, d = 1e-300,\n"
+                                 "  s = \"a\" \"b\", r = $x%y, t = double, z = QUJD, unknown, other = \"ignored\") {}\n"
+                                 "Shape (b = false) {}"),
               kResultOkay);
-    const Shape* shape = static_cast<const Shape*>(document.root.firstChild);
-    EXPECT_TRUE(shape->visible);
-    EXPECT_EQ(shape->small, -128);
-    EXPECT_EQ(shape->count, 0x7FFFFFFF);
-    EXPECT_EQ(shape->code, uint32_t('liga'));
-    EXPECT_EQ(shape->wide, UINT64_MAX);
-    EXPECT_EQ(shape->half.bits, 0x4000);
-    EXPECT_EQ(shape->width, 1.25f);
-    EXPECT_EQ(shape->precise, 1e-300);
-    EXPECT_STREQ(shape->label.GetText(), "ab");
-    ASSERT_EQ(shape->target.names.count, 2);
-    EXPECT_STREQ(shape->target.names[0].GetText(), "x");
-    EXPECT_EQ(shape->kind, kValueDouble);
-    EXPECT_EQ(shape->blob.size, 3);
-    EXPECT_FALSE(static_cast<const Shape*>(document.root.lastChild)->visible);
+    const auto* shape = static_cast<const EveryTypeStructure*>(document.root.firstChild);
+    EXPECT_TRUE(shape->b);
+    EXPECT_EQ(shape->i8, -128);
+    EXPECT_EQ(shape->i16, -32768);
+    EXPECT_EQ(shape->i32, 0x7FFFFFFF);
+    EXPECT_EQ(shape->i64, -1);
+    EXPECT_EQ(shape->u8, 255);
+    EXPECT_EQ(shape->u16, 3);
+    EXPECT_EQ(shape->u32, uint32_t('liga'));
+    EXPECT_EQ(shape->u64, UINT64_MAX);
+    EXPECT_EQ(shape->h.bits, 0x4000);
+    EXPECT_EQ(shape->f, 1.25f);
+    EXPECT_EQ(shape->d, 1e-300);
+    EXPECT_STREQ(shape->s.GetText(), "ab");
+    ASSERT_EQ(shape->r.names.count, 2);
+    EXPECT_STREQ(shape->r.names[0].GetText(), "x");
+    EXPECT_EQ(shape->t, kValueDouble);
+    EXPECT_EQ(shape->z.size, 3);
+    EXPECT_FALSE(static_cast<const EveryTypeStructure*>(document.root.lastChild)->b);
 
     EXPECT_EQ(document.ParseText("Group (a = 1.5) {}"), kResultPropertySyntaxError);
     EXPECT_EQ(document.ParseText("Group (a = Q) {}"), kResultPropertySyntaxError);

@@ -4,6 +4,8 @@
 #include "base/LiteralReaders.h"
 #include "base/NodeReference.h"
 
+#include "support/CursorReaders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,17 +18,6 @@ namespace Vorn
 {
 namespace
 {
-
-template <typename Reader, typename T>
-ResultCode RunCursor(Reader reader, const std::string& text, T* value, int32_t* consumed = nullptr)
-{
-    std::string copy = text;
-    char* cursor = copy.data();
-    ResultCode result = reader(&cursor, value);
-    if (consumed)
-        *consumed = int32_t(cursor - copy.data());
-    return result;
-}
 
 TEST(TextLiterals, Escapes)
 {
@@ -91,13 +82,13 @@ TEST(TextLiterals, Strings)
     {
         InlineString value("previous text that is long enough for a heap block");
         int32_t consumed = -1;
-        EXPECT_EQ(RunCursor(LexString, c.text, &value, &consumed), c.result) << c.text;
+        EXPECT_EQ(RunCursorReader(LexString, c.text, &value, &consumed), c.result) << c.text;
         EXPECT_EQ(consumed, c.consumed) << c.text;
         if (c.result == 0)
         {
             EXPECT_EQ(std::string(value.GetText(), size_t(value.GetTextLength())), c.value) << c.text;
             // Without an output the reader only checks and moves.
-            EXPECT_EQ(RunCursor(LexString, c.text, static_cast<InlineString*>(nullptr), &consumed), kResultOkay);
+            EXPECT_EQ(RunCursorReader(LexString, c.text, static_cast<InlineString*>(nullptr), &consumed), kResultOkay);
             EXPECT_EQ(consumed, c.consumed) << c.text;
         }
     }
@@ -112,7 +103,7 @@ TEST(TextLiterals, Strings)
         expected += piece + "\n";
     }
     InlineString value;
-    ASSERT_EQ(RunCursor(LexString, text, &value), kResultOkay);
+    ASSERT_EQ(RunCursorReader(LexString, text, &value), kResultOkay);
     EXPECT_EQ(std::string(value.GetText()), expected);
     EXPECT_EQ(value.GetTextLength(), int32_t(expected.size()));
 }
@@ -155,7 +146,7 @@ TEST(TextLiterals, References)
         NodeReference value(false);
         value.names.Append()->Set("old", 3);
         int32_t consumed = -1;
-        EXPECT_EQ(RunCursor(LexReference, c.text, &value, &consumed), c.result) << c.text;
+        EXPECT_EQ(RunCursorReader(LexReference, c.text, &value, &consumed), c.result) << c.text;
         EXPECT_EQ(consumed, c.consumed) << c.text;
         if (c.result == 0)
         {
@@ -166,8 +157,8 @@ TEST(TextLiterals, References)
 
     NodeReference dollar;
     NodeReference ampersand;
-    ASSERT_EQ(RunCursor(LexReference, "$a", &dollar), kResultOkay);
-    ASSERT_EQ(RunCursor(LexReference, "&a", &ampersand), kResultOkay);
+    ASSERT_EQ(RunCursorReader(LexReference, "$a", &dollar), kResultOkay);
+    ASSERT_EQ(RunCursorReader(LexReference, "&a", &ampersand), kResultOkay);
     EXPECT_TRUE(dollar == ampersand);
 }
 
@@ -246,7 +237,7 @@ TEST(TextLiterals, Base64AgainstCoreutils)
         {
             ByteBuffer buffer;
             int32_t consumed = 0;
-            ASSERT_EQ(RunCursor(LexBase64, text + "}", &buffer, &consumed), kResultOkay) << text;
+            ASSERT_EQ(RunCursorReader(LexBase64, text + "}", &buffer, &consumed), kResultOkay) << text;
             EXPECT_EQ(consumed, int32_t(text.size())) << text;
             ASSERT_EQ(buffer.size, int64_t(size)) << text;
             EXPECT_TRUE(size == 0 || std::equal(bytes.begin(), bytes.end(), buffer.data)) << text;
@@ -282,7 +273,7 @@ TEST(TextLiterals, Base64Forms)
     {
         ByteBuffer buffer;
         int32_t consumed = -1;
-        EXPECT_EQ(RunCursor(LexBase64, c.text, &buffer, &consumed), c.result) << c.text;
+        EXPECT_EQ(RunCursorReader(LexBase64, c.text, &buffer, &consumed), c.result) << c.text;
         if (c.result == 0)
         {
             EXPECT_EQ(consumed, c.consumed) << c.text;
@@ -295,12 +286,12 @@ TEST(TextLiterals, Base64Forms)
     }
     // A buffer of the same size is reused; another size replaces it.
     ByteBuffer buffer;
-    ASSERT_EQ(RunCursor(LexBase64, "QUJD", &buffer), kResultOkay);
+    ASSERT_EQ(RunCursorReader(LexBase64, "QUJD", &buffer), kResultOkay);
     uint8_t* block = buffer.data;
-    ASSERT_EQ(RunCursor(LexBase64, "WFla", &buffer), kResultOkay);
+    ASSERT_EQ(RunCursorReader(LexBase64, "WFla", &buffer), kResultOkay);
     EXPECT_EQ(buffer.data, block);
     EXPECT_EQ(buffer.data[0], 'X');
-    ASSERT_EQ(RunCursor(LexBase64, "QQ", &buffer), kResultOkay);
+    ASSERT_EQ(RunCursorReader(LexBase64, "QQ", &buffer), kResultOkay);
     EXPECT_EQ(buffer.size, 1);
 }
 

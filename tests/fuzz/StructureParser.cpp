@@ -4,6 +4,7 @@
 #include "base/InlineString.h"
 #include "base/StructureDocument.h"
 #include "base/ValueNode.h"
+#include "support/EveryTypeStructure.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,54 +16,10 @@ namespace
 
 using namespace Vorn;
 
-// A structure with a property of every data type, and states for its float pairs.
-struct FuzzShape : StructureNode
+// Every data type as a property; any one-letter identifier names a data state.
+struct FuzzShape : EveryTypeStructure
 {
-    bool flag = false;
-    int8_t i8 = 0;
-    int16_t i16 = 0;
-    int32_t i32 = 0;
-    int64_t i64 = 0;
-    uint8_t u8 = 0;
-    uint16_t u16 = 0;
-    uint32_t u32 = 0;
-    uint64_t u64 = 0;
-    Half half{0};
-    float f = 0;
-    double d = 0;
-    InlineString text;
-    NodeReference reference;
-    uint32_t typeCode = 0;
-    ByteBuffer blob;
-
-    FuzzShape() : StructureNode('shap') {}
-
-    bool LookupProperty(StructureDocument*, const InlineString& identifier, uint32_t* type, void** value) override
-    {
-        struct Property
-        {
-            const char* name;
-            uint32_t type;
-            void* storage;
-        } properties[] = {
-            {"b", kValueBool, &flag},      {"i8", kValueInt8, &i8},        {"i16", kValueInt16, &i16},
-            {"i32", kValueInt32, &i32},    {"i64", kValueInt64, &i64},     {"u8", kValueUInt8, &u8},
-            {"u16", kValueUInt16, &u16},   {"u32", kValueUInt32, &u32},    {"u64", kValueUInt64, &u64},
-            {"h", kValueHalf, &half},      {"f", kValueFloat, &f},         {"d", kValueDouble, &d},
-            {"s", kValueString, &text},    {"r", kValueReference, &reference}, {"t", kValueType, &typeCode},
-            {"z", kValueBase64, &blob},    {"x", 'XXXX', &u32},
-        };
-        for (const Property& p : properties)
-        {
-            if (identifier == p.name)
-            {
-                *type = p.type;
-                *value = p.storage;
-                return true;
-            }
-        }
-        return false;
-    }
+    FuzzShape() : EveryTypeStructure('shap') {}
 
     bool AcceptChild(StructureDocument*, StructureNode* child) override { return child->type != 'refu'; }
 

@@ -49,7 +49,7 @@ protected:
 TEST_F(BandTexelsTest, ListsDecodeSortedAndSharedOnlyWhenEqual)
 {
     std::mt19937 random(99);
-    const int32_t width = kBandTextureWidth;
+    const int32_t width = int32_t(kBandTextureRowWidth);
     const int32_t height = 3;
     std::vector<uint32_t> storage(size_t(width) * height);
     BandTexel* texels = reinterpret_cast<BandTexel*>(storage.data());
@@ -178,15 +178,15 @@ TEST_F(BandTexelsTest, ListOffsetsUpTo0xFFFF)
         std::vector<std::vector<uint16_t>> lists;
         for (int band = 0; band < 15; ++band)
         {
-            std::vector<uint16_t> list(kBandTextureWidth);
-            for (int j = 0; j < kBandTextureWidth; ++j)
+            std::vector<uint16_t> list(kBandTextureRowWidth);
+            for (int j = 0; j < int32_t(kBandTextureRowWidth); ++j)
                 list[j] = uint16_t(band + j);
             lists.push_back(list);
         }
         lists.push_back(std::vector<uint16_t>(99 + extra, 0));
         lists.push_back({1});
         SetLists(lists, {});
-        const int32_t size[2] = {kBandTextureWidth, 17};
+        const int32_t size[2] = {int32_t(kBandTextureRowWidth), 17};
         int32_t cursor[2] = {100, 0};
         int32_t location[2];
         bool written = WriteBandTexels(BandCounts{0, 17}, nullptr, size, cursor, nullptr, location, workspace.get());
@@ -208,9 +208,9 @@ TEST_F(BandTexelsTest, RowChangesNeedTheShaderRowWidth)
     };
     // The header block (2 texels) fits at x = width - 3; the first list does not, so it must
     // start the next row, which only a 4096-wide texture allows. Wider textures are refused.
-    for (const Case& c : {Case{64, 4, 61, false}, Case{kBandTextureWidth, 4, kBandTextureWidth - 3, true},
-             Case{kBandTextureWidth, 1, kBandTextureWidth - 3, false}, Case{64, 1, 0, true},
-             Case{2 * kBandTextureWidth, 1, 0, false}})
+    for (const Case& c : {Case{64, 4, 61, false}, Case{int32_t(kBandTextureRowWidth), 4, int32_t(kBandTextureRowWidth) - 3, true},
+             Case{int32_t(kBandTextureRowWidth), 1, int32_t(kBandTextureRowWidth) - 3, false}, Case{64, 1, 0, true},
+             Case{2 * int32_t(kBandTextureRowWidth), 1, 0, false}})
     {
         std::vector<uint32_t> storage(size_t(c.width) * c.height, 0x12345678u);
         BandTexel* texels = reinterpret_cast<BandTexel*>(storage.data());

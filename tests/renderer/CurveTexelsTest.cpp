@@ -108,8 +108,9 @@ TEST_F(CurveTexelsTest, FullTextureFailsAtTheLastRow)
     EXPECT_FALSE(WriteCurveTexels(int32_t(many.size()), many.data(), nullptr, kTexelFormatHalf, large, origin, workspace.get()));
 }
 
-// Random outlines written as half texels read back as the input within half rounding, and a
-// counting pass moves the cursor and fills the locations exactly as the writing pass.
+// Random outlines written as half texels read back through the font reader's curve extraction
+// as the input within half rounding, and a counting pass moves the cursor and fills the
+// locations exactly as the writing pass.
 TEST_F(CurveTexelsTest, HalfTexelsReadBackWithinRounding)
 {
     std::mt19937 random(77);
@@ -136,10 +137,12 @@ TEST_F(CurveTexelsTest, HalfTexelsReadBackWithinRounding)
         EXPECT_EQ(cursor[0], counted[0]);
         EXPECT_EQ(cursor[1], counted[1]);
         for (int32_t i = 0; i < count; ++i)
-        {
             ASSERT_EQ(PackTexelLocation(workspace->curveLocations[i][0], workspace->curveLocations[i][1]), countedLocations[i]);
-            QuadraticBezier2 back = Testing::ReadCurve(texels.data(), kTexelFormatHalf, width,
-                workspace->curveLocations[i][0], workspace->curveLocations[i][1]);
+        std::vector<QuadraticBezier2> extracted = Testing::ExtractCurves(texels.data(), width, size[1], countedLocations);
+        ASSERT_EQ(int32_t(extracted.size()), count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const QuadraticBezier2& back = extracted[i];
             const float got[6] = {back.p0.x, back.p0.y, back.p1.x, back.p1.y, back.p2.x, back.p2.y};
             const float want[6] = {curves[i].p0.x, curves[i].p0.y, curves[i].p1.x, curves[i].p1.y, curves[i].p2.x, curves[i].p2.y};
             for (int k = 0; k < 6; ++k)

@@ -94,16 +94,16 @@ TEST_F(GlyphCompileTest, SquareGlyph)
 
 TEST_F(GlyphCompileTest, LayerTableMovesToTheNextRow)
 {
-    Textures t(64, 4, kBandTextureWidth, 2);
-    t.bands.x = kBandTextureWidth - 2;
+    Textures t(64, 4, int32_t(kBandTextureRowWidth), 2);
+    t.bands.x = int32_t(kBandTextureRowWidth) - 2;
     std::fill(t.bandData.begin(), t.bandData.end(), 0xFFFFFFFFu);
     std::vector<QuadraticBezier2> square = Square();
     LayerRecord record;
     ASSERT_TRUE(CompileGlyph(4, square.data(), &t.curves, &t.bands, &record, 4, 1.0f, 32, workspace.get()));
     EXPECT_EQ(record.layerTableLocation[0], 0);
     EXPECT_EQ(record.layerTableLocation[1], 1);
-    EXPECT_EQ(t.Band(kBandTextureWidth - 2, 0)[0], 0);
-    EXPECT_EQ(t.Band(kBandTextureWidth - 1, 0)[1], 0);
+    EXPECT_EQ(t.Band(int32_t(kBandTextureRowWidth) - 2, 0)[0], 0);
+    EXPECT_EQ(t.Band(int32_t(kBandTextureRowWidth) - 1, 0)[1], 0);
 }
 
 TEST_F(GlyphCompileTest, FullTexturesLeaveRecordAndCursors)
@@ -230,12 +230,12 @@ TEST(SrgbToLinearByteTable, FollowsTheDecoding)
     EXPECT_EQ(srgbToLinearByteTable[255], 255);
 }
 
-// Compiled curve texels read back as the shader reads them give the input curves within half
-// rounding, and the record's band data lists each curve in the bands it crosses.
+// Compiled curve texels read back through the font reader's curve extraction give the input
+// curves within half rounding.
 TEST_F(GlyphCompileTest, CompiledCurvesReadBack)
 {
     std::mt19937 random(8);
-    Textures t(512, 64, kBandTextureWidth, 8);
+    Textures t(512, 64, int32_t(kBandTextureRowWidth), 8);
     for (int trial = 0; trial < 40; ++trial)
     {
         Testing::OutlineOptions options;
@@ -244,11 +244,14 @@ TEST_F(GlyphCompileTest, CompiledCurvesReadBack)
         std::vector<QuadraticBezier2> curves = Testing::MakeRandomOutline(random, options);
         LayerRecord record;
         ASSERT_TRUE(CompileGlyph(int32_t(curves.size()), curves.data(), &t.curves, &t.bands, &record, 0, 1.0f, 8, workspace.get()));
+        std::vector<uint32_t> locations;
+        for (size_t i = 0; i < curves.size(); ++i)
+            locations.push_back(PackTexelLocation(workspace->curveLocations[i][0], workspace->curveLocations[i][1]));
+        std::vector<QuadraticBezier2> back = Testing::ExtractCurves(t.curveData.data(), t.curves.width, t.curves.height, locations);
+        ASSERT_EQ(back.size(), curves.size());
         for (size_t i = 0; i < curves.size(); ++i)
         {
-            QuadraticBezier2 back = Testing::ReadCurve(t.curveData.data(), kTexelFormatHalf, t.curves.width,
-                workspace->curveLocations[i][0], workspace->curveLocations[i][1]);
-            const float got[6] = {back.p0.x, back.p0.y, back.p1.x, back.p1.y, back.p2.x, back.p2.y};
+            const float got[6] = {back[i].p0.x, back[i].p0.y, back[i].p1.x, back[i].p1.y, back[i].p2.x, back[i].p2.y};
             const float want[6] = {curves[i].p0.x, curves[i].p0.y, curves[i].p1.x, curves[i].p1.y, curves[i].p2.x, curves[i].p2.y};
             for (int k = 0; k < 6; ++k)
                 ASSERT_NEAR(got[k], want[k], std::max(std::fabs(want[k]) * 0x1p-11f, 0x1p-14f));

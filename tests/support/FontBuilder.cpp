@@ -1,6 +1,7 @@
 #include "support/FontBuilder.h"
 
 #include "base/Half.h"
+#include "base/LzBlock.h"
 #include "renderer/DataFileHeader.h"
 #include "renderer/LayerRecord.h"
 
@@ -562,8 +563,25 @@ std::vector<uint8_t> FontBuilder::Build(Layout* layout) const
             }
         }
     }
-    curve.dataOffset = int32_t(file.AppendAll(curveBytes));
-    band.dataOffset = int32_t(file.AppendAll(bandBytes));
+    // A block that the codec shrinks is stored as its stream.
+    auto store = [this, &file](TextureDescriptor& d, const std::vector<uint8_t>& block) {
+        std::vector<uint8_t> stream((block.size() + 3) / 4 * 4 + 4);
+        const uint32_t size =
+            compressed_ && !block.empty() ? CompressBlock(block.data(), uint32_t(block.size()), stream.data()) : 0;
+        if (size != 0)
+        {
+            stream.resize(size);
+            d.compression = kCompressionLz;
+            d.compressedSize = size;
+            d.dataOffset = int32_t(file.AppendAll(stream));
+        }
+        else
+        {
+            d.dataOffset = int32_t(file.AppendAll(block));
+        }
+    };
+    store(curve, curveBytes);
+    store(band, bandBytes);
     file.Put(0, header);
 
     if (layout)

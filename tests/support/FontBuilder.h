@@ -70,8 +70,10 @@ public:
     // 'UNDR' or 'STRK': the metrics and the band data of a solid line in em units.
     void SetDecoration(uint32_t tag, float thickness, float position);
 
-    // Curve texels as 'FLT4' instead of 'HLF4'.
+    // Curve texels as 'FLT4' instead of 'HLF4'; texel blocks stored as LZ block streams
+    // (each block that the codec cannot shrink is stored as it is).
     void SetFloatCurveTexels(bool floatTexels) { floatTexels_ = floatTexels; }
+    void SetCompressed(bool compressed) { compressed_ = compressed; }
 
     // File offsets of parts of the built file, for tests that damage it on purpose.
     struct Layout
@@ -114,6 +116,7 @@ private:
     std::vector<std::pair<uint32_t, std::pair<float, float>>> decorations_;
     bool hasOutlineTable_ = false;
     bool floatTexels_ = false;
+    bool compressed_ = false;
 };
 
 } // namespace Vorn

@@ -35,43 +35,50 @@ std::vector<uint8_t> MakeCurveTexelBlock(uint32_t seed, size_t bytes)
     std::vector<uint8_t> out;
     out.reserve(bytes + 64 * 1024);
     size_t rowStart = 0;
+    auto grid = [](float v) { return std::round(v * 2048.0f) / 2048.0f; };
     while (out.size() < bytes)
     {
-        // One glyph: a few closed contours around an ellipse-like shape with jitter, points on
-        // the 1/2048 em grid; each curve is (start, control) and the next starts at its end.
-        int contours = 1 + int(rng() % 3);
-        std::vector<float> points;
-        for (int c = 0; c < contours; ++c)
+        // One closed contour, as a glyph compiler lays it out: one texel per curve holding its
+        // start point and control point, the next curve's start being this one's end, and a
+        // last texel (end point, 0, 0). Lines have their control point on their end point;
+        // most run along an axis. Points lie on the 1/2048 em grid.
+        int curves = 4 + int(rng() % 28);
+        float x = grid(float(rng() % 1800) / 2048.0f), y = grid(float(rng() % 1800) / 2048.0f);
+        float startX = x, startY = y;
+        std::vector<float> values;
+        for (int k = 0; k < curves; ++k)
         {
-            int curves = 4 + int(rng() % 24);
-            float cx = float(rng() % 2048) / 2048.0f, cy = float(rng() % 2048) / 2048.0f;
-            float rx = 0.05f + float(rng() % 512) / 2048.0f, ry = 0.05f + float(rng() % 512) / 2048.0f;
-            for (int k = 0; k < 2 * curves; ++k)
+            float nx, ny;
+            if (k == curves - 1)
             {
-                float angle = 6.2831853f * float(k) / float(2 * curves);
-                float jitter = (k & 1) ? 1.1f : 1.0f;
-                float x = cx + rx * jitter * std::cos(angle) + float(int(rng() % 9) - 4) / 2048.0f;
-                float y = cy + ry * jitter * std::sin(angle);
-                points.push_back(std::round(x * 2048.0f) / 2048.0f);
-                points.push_back(std::round(y * 2048.0f) / 2048.0f);
+                nx = startX;
+                ny = startY;
             }
-            points.push_back(points[points.size() - 4 * size_t(curves)]);
-            points.push_back(points[points.size() - 4 * size_t(curves)]);
+            else
+            {
+                float dx = float(int(rng() % 256) - 128) / 2048.0f;
+                float dy = float(int(rng() % 256) - 128) / 2048.0f;
+                uint32_t kind = rng() % 10;
+                nx = grid(std::fabs(x + (kind < 3 ? 0.0f : dx)));
+                ny = grid(std::fabs(y + (kind >= 3 && kind < 6 ? 0.0f : dy)));
+            }
+            bool line = rng() % 10 < 6;
+            float cx = line ? nx : grid(std::fabs((x + nx) * 0.5f + float(int(rng() % 64) - 32) / 2048.0f));
+            float cy = line ? ny : grid(std::fabs((y + ny) * 0.5f + float(int(rng() % 64) - 32) / 2048.0f));
+            values.insert(values.end(), {x, y, cx, cy});
+            x = nx;
+            y = ny;
         }
-        size_t texels = (points.size() / 2 + 1) / 2;
+        values.insert(values.end(), {x, y, 0.0f, 0.0f});
+        size_t texels = values.size() / 4;
         size_t used = (out.size() - rowStart) / 8;
         if (used + texels > kRowTexels)
         {
             out.resize(rowStart + kRowTexels * 8, 0); // a piece never straddles a row
             rowStart = out.size();
         }
-        for (float v : points)
+        for (float v : values)
             PutHalf(out, v);
-        if ((points.size() / 2) & 1)
-        {
-            PutHalf(out, 0.0f);
-            PutHalf(out, 0.0f);
-        }
     }
     out.resize(bytes);
     return out;

@@ -15,6 +15,11 @@ void ReadCurveTexel(const void* texels, uint32_t format, int32_t width, int32_t 
 // The curve whose first texel is at (x, row): p0, p1 from that texel, p2 from the next.
 QuadraticBezier2 ReadCurve(const void* texels, uint32_t format, int32_t width, int32_t x, int32_t row);
 
+// The curves at the given first-texel locations of a half-float curve texture, read back the
+// way a font's glyph reads them: as curve runs of shared-end texels through ExtractGlyphCurves.
+std::vector<QuadraticBezier2> ExtractCurves(
+    const void* texels, int32_t width, int32_t height, const std::vector<uint32_t>& locations);
+
 // A band texture in memory, 4 bytes a texel.
 struct BandImage
 {
