@@ -7,6 +7,7 @@
 #include "renderer/GlyphGeometry.h"
 #include "renderer/GlyphVertex.h"
 #include "support/FontBuilder.h"
+#include "support/PeerTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,16 +40,6 @@ struct BenchFont
         font = GetFontBlock(reinterpret_cast<const DataFileHeader*>(bytes.data()), 0);
     }
 };
-
-template <typename Fn>
-double SecondsPerRun(int64_t runs, Fn fn)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < runs; ++i)
-        fn();
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / double(runs);
-}
 
 void WriteGlyphQuads(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 // compressed size as a fraction of the input ("ratio"), and, for ours, the throughput relative
 // to LZ4's measured right after it on the same blocks ("vs_lz4").
 #include "base/LzBlock.h"
+#include "support/PeerTiming.h"
 #include "support/TexelBlocks.h"
 
 #include <benchmark/benchmark.h>
@@ -46,17 +47,6 @@ Bytes Lz4Pack(const Bytes& input)
     return out;
 }
 
-// Seconds per run of fn, over as many runs as the benchmark itself made.
-template <typename Fn>
-double SecondsPerRun(int64_t runs, Fn fn)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < runs; ++i)
-        fn();
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / double(runs);
-}
-
 void VornCompress(benchmark::State& state)
 {
     const Bytes& input = Block(state.range(0));
@@ -70,7 +60,7 @@ void VornCompress(benchmark::State& state)
     }
     std::chrono::duration<double> ours = std::chrono::steady_clock::now() - start;
     Bytes peer(size_t(LZ4_compressBound(int(input.size()))));
-    double lz4 = SecondsPerRun(state.iterations(), [&] {
+    double lz4 = Vorn::SecondsPerRun(state.iterations(), [&] {
         benchmark::DoNotOptimize(LZ4_compress_default(reinterpret_cast<const char*>(input.data()),
             reinterpret_cast<char*>(peer.data()), int(input.size()), int(peer.size())));
     });
@@ -111,7 +101,7 @@ void VornDecompress(benchmark::State& state)
     if (out != input)
         std::abort();
     Bytes peer = Lz4Pack(input);
-    double lz4 = SecondsPerRun(state.iterations(), [&] {
+    double lz4 = Vorn::SecondsPerRun(state.iterations(), [&] {
         benchmark::DoNotOptimize(LZ4_decompress_safe(reinterpret_cast<const char*>(peer.data()),
             reinterpret_cast<char*>(out.data()), int(peer.size()), int(out.size())));
         benchmark::ClobberMemory();

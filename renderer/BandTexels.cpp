@@ -73,7 +73,7 @@ bool WriteAxisBands(int32_t bandCount, const uint16_t* counts, const int32_t* of
 bool ReserveBandTexels(int32_t texelCount, uint16_t (*texels)[2], const int32_t size[2], int32_t cursor[2])
 {
     // Lists are addressed by offsets that the shader carries into the next row every
-    // int32_t(kBandTextureRowWidth) texels, so no band texture is wider.
+    // kBandTextureRowWidth texels, so no band texture is wider.
     if (!IsCursorInTexture(size, cursor) || size[0] > int32_t(kBandTextureRowWidth))
         return false;
     if (cursor[0] + texelCount <= size[0])

@@ -16,8 +16,8 @@ namespace Vorn
 // written in the texel before L. texels may be null (a counting pass). Returns false when the
 // cursor is not inside the texture, a row change passes the last row, the header block or one
 // list is longer than a row, a list offset would pass 0xFFFF, the texture is wider than
-// int32_t(kBandTextureRowWidth), or data would have to move to a new row of a texture that is not exactly
-// that wide; texels written before stay.
+// kBandTextureRowWidth, or data would have to move to a new row of a texture that is not
+// exactly that wide; texels written before stay.
 [[nodiscard]] bool WriteBandTexels(const BandCounts& counts, uint16_t (*texels)[2],
     const int32_t size[2], int32_t cursor[2], const int32_t* gradientLocation,
     int32_t bandLocation[2], const CurveWorkspace* workspace);
@@ -26,7 +26,7 @@ namespace Vorn
 // texelCount texels are left in the current one, zeroing the rest of the row first when
 // texels is not null. False when the cursor is not inside the texture, the next row does not
 // exist, a row holds fewer than texelCount texels, or the texture is wider than
-// int32_t(kBandTextureRowWidth) or must change rows without being exactly that wide.
+// kBandTextureRowWidth or must change rows without being exactly that wide.
 [[nodiscard]] bool ReserveBandTexels(
     int32_t texelCount, uint16_t (*texels)[2], const int32_t size[2], int32_t cursor[2]);
 

@@ -29,6 +29,9 @@ namespace
 
 ResultCode ReadTexels(const DataFileHeader* file, const TextureDescriptor& d, uint32_t byteSize, void* out)
 {
+    // An empty texture has nothing to read (and out may be null).
+    if (byteSize == 0)
+        return kResultOkay;
     const uint8_t* block = reinterpret_cast<const uint8_t*>(file) + d.dataOffset;
     if (d.compression == 0)
     {

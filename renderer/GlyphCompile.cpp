@@ -61,15 +61,6 @@ void SetBandTexel(const TextureBuffer& texture, int32_t x, int32_t row, int32_t 
     return true;
 }
 
-void StoreCursors(TextureBuffer* curveTexture, const int32_t curveCursor[2], TextureBuffer* bandTexture,
-    const int32_t bandCursor[2])
-{
-    curveTexture->x = curveCursor[0];
-    curveTexture->row = curveCursor[1];
-    bandTexture->x = bandCursor[0];
-    bandTexture->row = bandCursor[1];
-}
-
 } // namespace
 
 bool CompileGlyph(int32_t curveCount, const QuadraticBezier2* curves, TextureBuffer* curveTexture,
@@ -92,7 +83,7 @@ bool CompileGlyph(int32_t curveCount, const QuadraticBezier2* curves, TextureBuf
     // One opaque black layer: colour bytes (r | g << 8, b | a << 8).
     SetBandTexel(*bandTexture, table[0] + 1, table[1], bands.bandLocation[0], bands.bandLocation[1]);
     SetBandTexel(*bandTexture, table[0] + 2, table[1], 0, 0xFF00);
-    StoreCursors(curveTexture, curveCursor, bandTexture, bandCursor);
+    StoreTextureCursors(curveTexture, curveCursor, bandTexture, bandCursor);
     uint16_t flags = AreCurvesStraight(curveCount, curves) ? kLayerLinear : 0;
     FinishLayerRecord(record, bands.box, bands.counts, bands.bandLocation, flags, kLayerGradientNone,
         table, 1, &curveCount, &curves, polygonVertexCount, polygonEdgeFactor);
@@ -161,7 +152,7 @@ bool CompileColorLayerGlyph(int32_t layerCount, const ColorRgba8* layerColors,
             color.alpha << 8 | srgbToLinearByteTable[color.blue]);
         straight = straight && (curveCounts[i] == 0 || AreCurvesStraight(curveCounts[i], curveLists[i]));
     }
-    StoreCursors(curveTexture, curveCursor, bandTexture, bandCursor);
+    StoreTextureCursors(curveTexture, curveCursor, bandTexture, bandCursor);
     uint16_t flags = kLayerColorLayers | (straight ? kLayerLinear : 0);
     FinishLayerRecord(record, glyph.box, glyph.counts, firstLocation, flags, kLayerGradientNone, table,
         layerCount, curveCounts, curveLists, polygonVertexCount, polygonEdgeFactor);

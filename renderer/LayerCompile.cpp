@@ -53,6 +53,15 @@ bool CompileLayerBands(int32_t count, const QuadraticBezier2* curves,
         bandCursor, gradientLocation, bands->bandLocation, workspace);
 }
 
+void StoreTextureCursors(TextureBuffer* curveTexture, const int32_t curveCursor[2], TextureBuffer* bandTexture,
+    const int32_t bandCursor[2])
+{
+    curveTexture->x = curveCursor[0];
+    curveTexture->row = curveCursor[1];
+    bandTexture->x = bandCursor[0];
+    bandTexture->row = bandCursor[1];
+}
+
 void FinishLayerRecord(LayerRecord* record, const Box2& box, const BandCounts& counts,
     const int32_t bandLocation[2], uint16_t flags, uint16_t gradientType,
     const int32_t layerTableLocation[2], int32_t glyphCount, const int32_t* curveCounts,

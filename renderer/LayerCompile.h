@@ -34,6 +34,10 @@ struct LayerBands
     int32_t bandCursor[2], const int32_t* gradientLocation, int32_t maxBandCount, bool chooseBands,
     CurveWorkspace* workspace, LayerBands* bands);
 
+// Stores the cursors (x, row) back into the two textures.
+void StoreTextureCursors(TextureBuffer* curveTexture, const int32_t curveCursor[2], TextureBuffer* bandTexture,
+    const int32_t bandCursor[2]);
+
 // The common record step: every byte of the record zeroed, then the box, band location, band
 // counts and scales, flags, gradient type, layer table location and the bounding polygon of
 // the glyphCount curve lists.

@@ -189,11 +189,12 @@ private:
     // lines k-1 and k.
     double Compute(int32_t a, int32_t b) const
     {
-        int32_t bb = b % count_;
+        int32_t bb = b < count_ ? b : b - count_;
+        int32_t next = a + 1 < count_ ? a + 1 : 0;
         double det = cosine_[a] * sine_[bb] - sine_[a] * cosine_[bb];
         PointD v = {(sine_[a] * support_[bb] - support_[a] * sine_[bb]) / det,
             (support_[a] * cosine_[bb] - cosine_[a] * support_[bb]) / det};
-        const PointD& first = corners_[(a + 1) % count_];
+        const PointD& first = corners_[next];
         const PointD& last = corners_[bb];
         double chain = Chain(b) - Chain(a + 1);
         return std::max(0.0, 0.5 * (Cross(first, v) + Cross(v, last) - chain));

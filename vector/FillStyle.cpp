@@ -100,10 +100,7 @@ bool FillStyle::CompileFillLayer(int32_t curveCount, const QuadraticBezier2* cur
     if (!CompileLayerBands(curveCount, curves, *curveTexture, curveCursor, *bandTexture, bandCursor,
             kind != 0 ? gradientLocation : nullptr, maxBandCount, true, workspace, &bands))
         return false;
-    curveTexture->x = curveCursor[0];
-    curveTexture->row = curveCursor[1];
-    bandTexture->x = bandCursor[0];
-    bandTexture->row = bandCursor[1];
+    StoreTextureCursors(curveTexture, curveCursor, bandTexture, bandCursor);
     uint16_t flags = (AreCurvesStraight(curveCount, curves) ? kLayerLinear : 0) |
         (fillRule == kFillEvenOdd ? kLayerEvenOdd : 0);
     const int32_t noTable[2] = {0, 0};

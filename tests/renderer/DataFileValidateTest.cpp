@@ -6,6 +6,7 @@
 #include "renderer/GlyphGeometry.h"
 #include "renderer/PictureGeometry.h"
 #include "support/AlbumBuilder.h"
+#include "support/DataFileExercise.h"
 #include "support/FontBuilder.h"
 
 #include <gtest/gtest.h>
@@ -64,50 +65,11 @@ T Peek(const std::vector<uint8_t>& bytes, size_t at)
     return value;
 }
 
-// Reads and draws everything of a font that passed validation.
-void ExerciseFont(const std::vector<uint8_t>& bytes)
-{
-    const DataFileHeader* header = reinterpret_cast<const DataFileHeader*>(bytes.data());
-    const FontBlock* font = GetFontBlock(header, 0);
-    for (uint32_t code = 0; code < 0x300; ++code)
-        EXPECT_LT(LookupGlyph(font, code), font->glyphRecordCount);
-    EXPECT_LT(LookupGlyph(font, 0x1F600), font->glyphRecordCount);
-    for (uint32_t tag : {kChunkCapHeight, kChunkUnderline, kChunkStrikethrough, kChunkOutline, 0u})
-        (void)FindChunk(font, tag);
-    // The curve texels as stored, when stored uncompressed.
-    std::vector<uint8_t> texels(size_t(header->curveDescriptor.width) * header->curveDescriptor.height * 16);
-    if (header->curveDescriptor.compression == 0)
-        std::memcpy(texels.data(), bytes.data() + header->curveDescriptor.dataOffset,
-                    std::min(texels.size(), bytes.size() - header->curveDescriptor.dataOffset));
-    std::vector<int32_t> glyphs;
-    for (int32_t g = 0; g < font->glyphRecordCount; ++g)
-    {
-        std::vector<float> curves(6 * size_t(GetGlyphCurveCount(font, g)) + 1);
-        EXPECT_LE(ExtractGlyphCurves(font, g, header, texels.data(), curves.data()), GetGlyphCurveCount(font, g));
-        EXPECT_LT(ResolveGlyphSubstitution(font, g, 0xFFFFFFFF, 1), font->glyphRecordCount);
-        (void)LookupKerning(font, GetGlyphRecord(font, g), 1);
-        glyphs.push_back(g);
-    }
-    // Every glyph through every pass, counting only (no memory behind the buffer).
-    FormatState format;
-    InitFormatState(format);
-    format.effect = kEffectOutlineShadow;
-    format.geometryType = kGeometryPolygon;
-    const FontSlot slot = {font, 1.0f, 0.0f};
-    std::vector<Point2> positions(glyphs.size(), Point2(0, 0));
-    std::vector<Matrix2> matrices(glyphs.size(), Matrix2(16, 0, 0, 16));
-    GeometryBuffer counting;
-    counting.indexType = kIndexType32;
-    Box2 bounds;
-    BuildGlyphs(1, &slot, &format, int32_t(glyphs.size()), nullptr, glyphs.data(), positions.data(), matrices.data(),
-                nullptr, &counting, &bounds);
-}
-
 TEST(DataFileValidate, BuiltFilesPass)
 {
     const std::vector<uint8_t> font = RichFont();
     EXPECT_EQ(ValidateFontFile(font.data(), font.size()), kResultOkay);
-    ExerciseFont(font);
+    EXPECT_TRUE(ReadWholeFont(reinterpret_cast<const DataFileHeader*>(font.data())));
     const std::vector<uint8_t> empty = FontBuilder().Build();
     EXPECT_EQ(ValidateFontFile(empty.data(), empty.size()), kResultOkay);
 }
@@ -247,7 +209,7 @@ TEST(DataFileValidate, RandomDamageNeverReadsOutside)
         if (ValidateFontFile(damaged.data(), damaged.size()) == kResultOkay)
         {
             ++passed;
-            ExerciseFont(damaged);
+            EXPECT_TRUE(ReadWholeFont(reinterpret_cast<const DataFileHeader*>(damaged.data())));
         }
     }
     // Damage to texels and to unread words passes; the sweep must exercise both outcomes.
@@ -277,6 +239,7 @@ TEST(DataFileValidate, DamagedAlbumsFail)
 {
     const std::vector<uint8_t> good = SmallAlbum();
     ASSERT_EQ(ValidateAlbumFile(good.data(), good.size()), kResultOkay);
+    EXPECT_TRUE(ReadWholeAlbum(reinterpret_cast<const DataFileHeader*>(good.data())));
     const AlbumHeader album = Peek<AlbumHeader>(good, 80);
     const size_t picture0 = 80 + album.pictureTableOffset;
     const size_t entries0 = picture0 + Peek<int32_t>(good, picture0 + 40);

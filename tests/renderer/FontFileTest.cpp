@@ -263,6 +263,13 @@ TEST(FontFile, CompressedTexelsReadBackExactly)
     }
 }
 
+TEST(FontFile, EmptyTexturesNeedNoMemory)
+{
+    const LoadedFont empty{FontBuilder()};
+    EXPECT_EQ(GetCurveTextureByteSize(empty.header), 0u);
+    EXPECT_EQ(ReadCurveTexels(empty.header, nullptr), kResultOkay);
+}
+
 // A stream that stops early or runs long fails the read instead of leaving part of the texture
 // unwritten.
 TEST(FontFile, ShortExpansionFailsTheRead)

@@ -41,6 +41,26 @@ Box2 BoxOf(const GlyphRecord* glyph)
     return Box2(glyph->box[0], glyph->box[1], glyph->box[2], glyph->box[3]);
 }
 
+// A font whose glyph 1 is the unit box, with an optional bounding polygon.
+TestFont UnitBoxFont(const std::vector<Point2>& polygon = {}, uint32_t row = 0)
+{
+    FontBuilder builder;
+    builder.AddGlyph(FontBuilder::Rectangle(0, 0, 1, 1), 1.0f);
+    if (!polygon.empty())
+        builder.SetPolygon(1, polygon, row);
+    return TestFont(builder);
+}
+
+// Writes one glyph with its own box into out; returns the bounds it grew from empty.
+Box2 WriteOne(const FormatState& format, const GlyphRecord* glyph, uint32_t code, const Point2& pen,
+              const Matrix2& matrix, const ColorGradient& gradient, const ColorRgba8* layer, GeometryOutput& out)
+{
+    const Box2 drawBox = BoxOf(glyph);
+    Box2 bounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+    WriteGlyphGeometry(&format, glyph, &drawBox, code, &pen, &matrix, &gradient, layer, &out.buffer, &bounds);
+    return bounds;
+}
+
 float HalfValue(uint16_t bits)
 {
     return HalfToFloat(Half{bits});
@@ -195,20 +215,14 @@ TEST(GlyphGeometry, EveryVariantMatchesTheReference)
 // The worked example: identity matrix, output scale 1, pen (10, 20), box (0, 0, 1, 1).
 TEST(GlyphGeometry, UnitBoxAtPen)
 {
-    FontBuilder builder;
-    const int32_t box = builder.AddGlyph(FontBuilder::Rectangle(0, 0, 1, 1), 1.0f);
-    const TestFont font(builder);
+    const TestFont font = UnitBoxFont();
     FormatState format;
     InitFormatState(format);
-    const Matrix2 identity(1, 0, 0, 1);
-    const Point2 pen(10, 20);
-    const Box2 drawBox = BoxOf(font.Glyph(box));
     for (uint32_t variant = 0; variant < 4; ++variant)
     {
         GeometryOutput out(variant, 4, 6, 10);
-        Box2 bounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
-        WriteGlyphGeometry(&format, font.Glyph(box), &drawBox, 0, &pen, &identity, &format.main.gradient, nullptr,
-                           &out.buffer, &bounds);
+        const Box2 bounds = WriteOne(format, font.Glyph(1), 0, Point2(10, 20), Matrix2(1, 0, 0, 1),
+                                     format.main.gradient, nullptr, out);
         const std::vector<DecodedVertex> v = out.Vertices();
         ASSERT_EQ(v.size(), 4u);
         const float positions[4][2] = {{10, 20}, {11, 20}, {10, 19}, {11, 19}};
@@ -235,23 +249,16 @@ TEST(GlyphGeometry, UnitBoxAtPen)
 
 TEST(GlyphGeometry, DilationOffBitsAndNeverZero)
 {
-    FontBuilder builder;
-    const int32_t box = builder.AddGlyph(FontBuilder::Rectangle(0, 0, 1, 1), 1.0f);
-    const TestFont font(builder);
+    const TestFont font = UnitBoxFont();
     FormatState format;
     InitFormatState(format);
-    const Matrix2 matrix(20, 0, 0, 20);
-    const Point2 pen(0, 0);
-    const Box2 drawBox = BoxOf(font.Glyph(box));
     // The cut-bit words the line builder makes: one x or one y bit per corner at most.
     for (uint32_t code : {0x0000u, 0x0500u, 0x0A00u, 0x0F00u, 0xC000u, 0x3000u, 0x0500u | 0xC000u >> 4})
     {
         if ((code >> 8 & code >> 12 & 0xF) != 0)
             continue;
         GeometryOutput out(0, 4, 6);
-        Box2 bounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
-        WriteGlyphGeometry(&format, font.Glyph(box), &drawBox, code, &pen, &matrix, &format.main.gradient, nullptr,
-                           &out.buffer, &bounds);
+        WriteOne(format, font.Glyph(1), code, Point2(0, 0), Matrix2(20, 0, 0, 20), format.main.gradient, nullptr, out);
         const std::vector<DecodedVertex> v = out.Vertices();
         for (int corner = 0; corner < 4; ++corner)
         {
@@ -264,11 +271,9 @@ TEST(GlyphGeometry, DilationOffBitsAndNeverZero)
 
 TEST(GlyphGeometry, CoincidentPolygonVerticesTakeTheNextNeighbour)
 {
-    FontBuilder builder;
-    const int32_t glyph = builder.AddGlyph(FontBuilder::Rectangle(0, 0, 1, 1), 1.0f);
     // Vertices 1 and 2 lie 1/2048 em apart: closer than 1e-3.
-    builder.SetPolygon(glyph, {{0, 0}, {1, 0}, {1, 1.0f / 2048}, {1, 1}, {0, 1}}, 3);
-    const TestFont font(builder);
+    const TestFont font = UnitBoxFont({{0, 0}, {1, 0}, {1, 1.0f / 2048}, {1, 1}, {0, 1}}, 3);
+    const int32_t glyph = 1;
     FormatState format;
     InitFormatState(format);
     format.geometryType = kGeometryPolygon;
@@ -277,12 +282,8 @@ TEST(GlyphGeometry, CoincidentPolygonVerticesTakeTheNextNeighbour)
     // Both of the close pair are the square's lower right corner (output y down); without the
     // skip, vertex 2 would sit on a straight edge and get the normal (1, 0).
     GeometryOutput out(0, 8, 16);
-    const Matrix2 matrix(24, 0, 0, 24);
-    const Point2 pen(3, 4);
-    const Box2 drawBox = BoxOf(font.Glyph(glyph));
-    Box2 bounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
-    WriteGlyphGeometry(&format, font.Glyph(glyph), &drawBox, font.Glyph(glyph)->polygonCode, &pen, &matrix,
-                       &format.main.gradient, nullptr, &out.buffer, &bounds);
+    WriteOne(format, font.Glyph(glyph), font.Glyph(glyph)->polygonCode, Point2(3, 4), Matrix2(24, 0, 0, 24),
+             format.main.gradient, nullptr, out);
     const std::vector<DecodedVertex> v = out.Vertices();
     EXPECT_NEAR(v[1].dilation[0], 1.0f, 1e-5f);
     EXPECT_NEAR(v[1].dilation[1], 1.0f, 1e-5f);
@@ -292,14 +293,9 @@ TEST(GlyphGeometry, CoincidentPolygonVerticesTakeTheNextNeighbour)
 
 TEST(GlyphGeometry, LayerColourTintsThePassColour)
 {
-    FontBuilder builder;
-    const int32_t glyph = builder.AddGlyph(FontBuilder::Rectangle(0, 0, 1, 1), 1.0f);
-    const TestFont font(builder);
+    const TestFont font = UnitBoxFont();
     FormatState format;
     InitFormatState(format);
-    const Matrix2 matrix(10, 0, 0, 10);
-    const Point2 pen(0, 0);
-    const Box2 drawBox = BoxOf(font.Glyph(glyph));
     const ColorRgba8 layer = {255, 128, 0, 51};
     struct Case
     {
@@ -314,9 +310,7 @@ TEST(GlyphGeometry, LayerColourTintsThePassColour)
     {
         const ColorGradient gradient = Gradient(0.5f, 0.5f, 0.5f, c.passAlpha, 0, 0, 0, 0, 0, 1, false);
         GeometryOutput out(2, 4, 6);
-        Box2 bounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
-        WriteGlyphGeometry(&format, font.Glyph(glyph), &drawBox, 0, &pen, &matrix, &gradient, &layer, &out.buffer,
-                           &bounds);
+        WriteOne(format, font.Glyph(1), 0, Point2(0, 0), Matrix2(10, 0, 0, 10), gradient, &layer, out);
         for (const DecodedVertex& v : out.Vertices())
             for (int j = 0; j < 4; ++j)
                 EXPECT_NEAR(v.color[j], c.expected[j], 1e-6f);
@@ -325,14 +319,9 @@ TEST(GlyphGeometry, LayerColourTintsThePassColour)
 
 TEST(GlyphGeometry, SixteenBitIndicesNeverWrap)
 {
-    FontBuilder builder;
-    const int32_t glyph = builder.AddGlyph(FontBuilder::Rectangle(0, 0, 1, 1), 1.0f);
-    const TestFont font(builder);
+    const TestFont font = UnitBoxFont();
     FormatState format;
     InitFormatState(format);
-    const Matrix2 matrix(10, 0, 0, 10);
-    const Point2 pen(0, 0);
-    const Box2 drawBox = BoxOf(font.Glyph(glyph));
     struct Case
     {
         uint32_t variant, baseVertex;
@@ -342,9 +331,7 @@ TEST(GlyphGeometry, SixteenBitIndicesNeverWrap)
     for (const Case& c : cases)
     {
         GeometryOutput out(c.variant, 4, 6, c.baseVertex);
-        Box2 bounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
-        WriteGlyphGeometry(&format, font.Glyph(glyph), &drawBox, 0, &pen, &matrix, &format.main.gradient, nullptr,
-                           &out.buffer, &bounds);
+        WriteOne(format, font.Glyph(1), 0, Point2(0, 0), Matrix2(10, 0, 0, 10), format.main.gradient, nullptr, out);
         EXPECT_EQ(out.VertexCount(), c.written ? 4u : 0u);
         EXPECT_EQ(out.buffer.overflow, c.written ? 0u : 1u);
         if (c.written)

@@ -189,6 +189,26 @@ void WriteOutline(Textures& textures, const Outline& outline, const uint32_t req
     WriteBands(textures, curves, bands, record.bandScale, record.bandLocation);
 }
 
+// The texels of rows 0 to height - 1, each row from x 0 to width - 1, as appended by put.
+template <typename Put>
+std::vector<uint8_t> SerializeTexels(uint32_t width, uint32_t height, Put put)
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t row = 0; row < height; ++row)
+    {
+        for (uint32_t x = 0; x < width; ++x)
+            put(bytes, x, row);
+    }
+    return bytes;
+}
+
+// Little-endian values as they lie in memory on this machine.
+void AppendBytes(std::vector<uint8_t>& bytes, const void* value, size_t size)
+{
+    const uint8_t* start = static_cast<const uint8_t*>(value);
+    bytes.insert(bytes.end(), start, start + size);
+}
+
 struct Bytes
 {
     std::vector<uint8_t> data;
@@ -523,46 +543,29 @@ std::vector<uint8_t> FontBuilder::Build(Layout* layout) const
     curve.format = floatTexels_ ? kTexelFormatFloat : kTexelFormatHalf;
     curve.width = textures.curveRows.Width();
     curve.height = textures.curveRows.Height();
-    std::vector<uint8_t> curveBytes;
-    for (uint32_t row = 0; row < curve.height; ++row)
-    {
-        for (uint32_t x = 0; x < curve.width; ++x)
+    const std::vector<uint8_t> curveBytes = SerializeTexels(curve.width, curve.height, [&](auto& bytes, uint32_t x, uint32_t row) {
+        const float* texel = textures.CurveTexel(x, row);
+        for (int k = 0; k < 4; ++k)
         {
-            const float* texel = textures.CurveTexel(x, row);
-            for (int k = 0; k < 4; ++k)
+            if (floatTexels_)
             {
-                if (floatTexels_)
-                {
-                    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&texel[k]);
-                    curveBytes.insert(curveBytes.end(), bytes, bytes + 4);
-                }
-                else
-                {
-                    Half h;
-                    FloatToHalf(h, texel[k]);
-                    curveBytes.push_back(uint8_t(h.bits));
-                    curveBytes.push_back(uint8_t(h.bits >> 8));
-                }
+                AppendBytes(bytes, &texel[k], 4);
+            }
+            else
+            {
+                Half h;
+                FloatToHalf(h, texel[k]);
+                AppendBytes(bytes, &h.bits, 2);
             }
         }
-    }
+    });
     TextureDescriptor& band = header.bandDescriptor;
     band.format = kTexelFormatBand;
     band.width = std::max(textures.bandRows.Width(), 1u);
     band.height = textures.bandRows.Height();
-    std::vector<uint8_t> bandBytes;
-    for (uint32_t row = 0; row < band.height; ++row)
-    {
-        for (uint32_t x = 0; x < band.width; ++x)
-        {
-            const uint16_t* texel = textures.BandTexel(x, row);
-            for (int k = 0; k < 2; ++k)
-            {
-                bandBytes.push_back(uint8_t(texel[k]));
-                bandBytes.push_back(uint8_t(texel[k] >> 8));
-            }
-        }
-    }
+    const std::vector<uint8_t> bandBytes = SerializeTexels(band.width, band.height, [&](auto& bytes, uint32_t x, uint32_t row) {
+        AppendBytes(bytes, textures.BandTexel(x, row), 4);
+    });
     // A block that the codec shrinks is stored as its stream.
     auto store = [this, &file](TextureDescriptor& d, const std::vector<uint8_t>& block) {
         std::vector<uint8_t> stream((block.size() + 3) / 4 * 4 + 4);
