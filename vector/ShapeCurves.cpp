@@ -139,14 +139,23 @@ void BottomLeft(const RectShape& r, OutlineWriter& out)
     out.Corner(6, r.x0 + r.rx, r.y0 + r.ry, r.rx, r.ry, 0, r.x0, 1, r.y0);
 }
 
-int32_t WriteRoundedRect(const RectShape& r, QuadraticBezier2* curves)
+// Writes the outline of the rectangle: the four straight sides when it gets no rounding, else
+// what rounded writes.
+template <typename Rounded>
+int32_t WriteRect(const Point2& min, const Point2& max, const Vector2& radius, QuadraticBezier2* curves,
+    Rounded rounded)
 {
+    const RectShape r = MakeRectShape(min, max, radius);
     OutlineWriter out{curves};
-    if (!r.rounded)
-    {
+    if (r.rounded)
+        rounded(r, out);
+    else
         StraightRect(r, out);
-        return out.count;
-    }
+    return out.count;
+}
+
+void RoundedRect(const RectShape& r, OutlineWriter& out)
+{
     out.Side({r.x0 + r.rx, r.y0}, {r.x1 - r.rx, r.y0});
     BottomRight(r, out);
     out.Side({r.x1, r.y0 + r.ry}, {r.x1, r.y1 - r.ry});
@@ -155,7 +164,6 @@ int32_t WriteRoundedRect(const RectShape& r, QuadraticBezier2* curves)
     TopLeft(r, out);
     out.Side({r.x0, r.y1 - r.ry}, {r.x0, r.y0 + r.ry});
     BottomLeft(r, out);
-    return out.count;
 }
 
 } // namespace
@@ -202,27 +210,18 @@ int32_t MakeArcCurvesReversed(const Point2& center, const Vector2& radius, Quadr
 int32_t MakeRoundedRectCurves(const Point2& min, const Point2& max, const Vector2& radius,
     QuadraticBezier2* curves)
 {
-    return WriteRoundedRect(MakeRectShape(min, max, radius), curves);
+    return WriteRect(min, max, radius, curves, RoundedRect);
 }
 
 int32_t MakeRoundedRectCurvesReversed(const Point2& min, const Point2& max, const Vector2& radius,
     QuadraticBezier2* curves)
 {
-    const RectShape r = MakeRectShape(min, max, radius);
-    if (!r.rounded)
-    {
-        OutlineWriter out{curves};
-        out.Side({r.x0, r.y0}, {r.x0, r.y1});
-        out.Side({r.x0, r.y1}, {r.x1, r.y1});
-        out.Side({r.x1, r.y1}, {r.x1, r.y0});
-        out.Side({r.x1, r.y0}, {r.x0, r.y0});
-        return out.count;
-    }
     QuadraticBezier2 forward[16];
-    const int32_t count = WriteRoundedRect(r, forward);
+    const int32_t count = MakeRoundedRectCurves(min, max, radius, forward);
     if (curves)
     {
-        // Sides run the other way with their control on their new end point; arcs keep theirs.
+        // From the same start point the other way round: the curves in reverse order, each run
+        // backwards; sides keep their control point on their new end point.
         for (int32_t j = 0; j < count; ++j)
         {
             const QuadraticBezier2& c = forward[count - 1 - j];
@@ -236,39 +235,27 @@ int32_t MakeRoundedRectCurvesReversed(const Point2& min, const Point2& max, cons
 int32_t MakeLeftRoundedRectCurves(const Point2& min, const Point2& max, const Vector2& radius,
     QuadraticBezier2* curves)
 {
-    const RectShape r = MakeRectShape(min, max, radius);
-    OutlineWriter out{curves};
-    if (!r.rounded)
-    {
-        StraightRect(r, out);
-        return out.count;
-    }
-    out.Side({r.x0 + r.rx, r.y0}, {r.x1, r.y0});
-    out.Side({r.x1, r.y0}, {r.x1, r.y1});
-    out.Side({r.x1, r.y1}, {r.x0 + r.rx, r.y1});
-    TopLeft(r, out);
-    out.Side({r.x0, r.y1 - r.ry}, {r.x0, r.y0 + r.ry});
-    BottomLeft(r, out);
-    return out.count;
+    return WriteRect(min, max, radius, curves, [](const RectShape& r, OutlineWriter& out) {
+        out.Side({r.x0 + r.rx, r.y0}, {r.x1, r.y0});
+        out.Side({r.x1, r.y0}, {r.x1, r.y1});
+        out.Side({r.x1, r.y1}, {r.x0 + r.rx, r.y1});
+        TopLeft(r, out);
+        out.Side({r.x0, r.y1 - r.ry}, {r.x0, r.y0 + r.ry});
+        BottomLeft(r, out);
+    });
 }
 
 int32_t MakeRightRoundedRectCurves(const Point2& min, const Point2& max, const Vector2& radius,
     QuadraticBezier2* curves)
 {
-    const RectShape r = MakeRectShape(min, max, radius);
-    OutlineWriter out{curves};
-    if (!r.rounded)
-    {
-        StraightRect(r, out);
-        return out.count;
-    }
-    out.Side({r.x0, r.y0}, {r.x1 - r.rx, r.y0});
-    BottomRight(r, out);
-    out.Side({r.x1, r.y0 + r.ry}, {r.x1, r.y1 - r.ry});
-    TopRight(r, out);
-    out.Side({r.x1 - r.rx, r.y1}, {r.x0, r.y1});
-    out.Side({r.x0, r.y1}, {r.x0, r.y0});
-    return out.count;
+    return WriteRect(min, max, radius, curves, [](const RectShape& r, OutlineWriter& out) {
+        out.Side({r.x0, r.y0}, {r.x1 - r.rx, r.y0});
+        BottomRight(r, out);
+        out.Side({r.x1, r.y0 + r.ry}, {r.x1, r.y1 - r.ry});
+        TopRight(r, out);
+        out.Side({r.x1 - r.rx, r.y1}, {r.x0, r.y1});
+        out.Side({r.x0, r.y1}, {r.x0, r.y0});
+    });
 }
 
 } // namespace Vorn

@@ -3,6 +3,7 @@
 #include "renderer/GlyphVertex.h"
 #include "vector/StrokePath.h"
 #include "vector/StrokePieces.h"
+#include "vector/VectorWriters.h"
 
 #include <climits>
 #include <cmath>
@@ -39,15 +40,7 @@ void ForEachSubpath(uint32_t flags, int32_t curveCount, const QuadraticBezier2* 
 ResultCode CheckStroke(uint32_t flags, int32_t curveCount, const QuadraticBezier2* curves,
     const TextureBuffer& texture)
 {
-    const int32_t size[2] = {texture.width, texture.height};
-    const int32_t cursor[2] = {texture.x, texture.row};
-    if (!IsCursorInTexture(size, cursor))
-    {
-        const bool full = texture.row >= texture.height && texture.height > 0 && texture.width > 0;
-        return full ? kResultTextureFull : kResultTextureCursor;
-    }
-    if (texture.width < kMaxPieceTexels)
-        return kResultTextureCursor;
+    VORN_RETURN_IF_ERROR(CheckTextureCursor(texture, kMaxPieceTexels));
     bool tooLong = false;
     ForEachSubpath(flags, curveCount, curves, [&tooLong](const QuadraticBezier2* subpath, int32_t count) {
         tooLong = tooLong || TrimStrokeSubpath(count, subpath).count > kMaxStrokeCurves;

@@ -17,6 +17,8 @@ struct JoinCorner
     float c;
     Vector2 m;
     uint32_t kind;
+    bool bevel;
+    bool round;
     bool roundExtra; // a round join whose polygon needs the two arc controls instead of the tip
 };
 
@@ -27,7 +29,9 @@ JoinCorner ClassifyCorner(const Vector2& a, const Vector2& b, uint32_t joinType,
     corner.m = (b - a) * (1.0f / corner.c);
     const float mm = SquaredMag(corner.m);
     corner.kind = miterLimit * miterLimit > mm ? 0 : joinType;
-    corner.roundExtra = corner.kind == kJoinRound && mm > 1.0f;
+    corner.bevel = corner.kind == kJoinBevel;
+    corner.round = corner.kind == kJoinRound;
+    corner.roundExtra = corner.round && mm > 1.0f;
     return corner;
 }
 
@@ -48,8 +52,7 @@ void MakeLineJoinShape(const StrokeEnd& previousEnd, const StrokeEnd& start, flo
     const Vector2 a = previousEnd.tangent;
     const Vector2 b = start.tangent;
     const JoinCorner corner = ClassifyCorner(a, b, joinType, miterLimit);
-    const bool bevel = corner.kind == kJoinBevel;
-    const bool round = corner.kind == kJoinRound;
+    const bool bevel = corner.bevel;
     shape->curveCount = bevel ? 3 : 4;
     shape->vertexCount = bevel ? 3 : corner.roundExtra ? 5 : 4;
     shape->triangleCount = shape->vertexCount - 2;
@@ -74,7 +77,7 @@ void MakeLineJoinShape(const StrokeEnd& previousEnd, const StrokeEnd& start, flo
     Point2 controlA = tip;
     Point2 controlB = tip;
     Vector2 u(0.0f, 0.0f);
-    if (round)
+    if (corner.round)
     {
         u = Normalize(p - inner);
         apex = p + u * w;
@@ -117,7 +120,7 @@ void MakeLineJoinShape(const StrokeEnd& previousEnd, const StrokeEnd& start, flo
         SetPieceVertex(shape, 3, tip, (na + nb) * outerSign);
         SetPieceTriangles(shape, 1, {1, 3, 2});
     }
-    if (round)
+    if (corner.round)
         SetPieceOutline(shape, {inner, s1, x1, c1, apex, c2, x2, s2, inner});
     else
         SetPieceOutline(shape, {inner, s1, x1, tip, tip, x2, x2, s2, inner});
@@ -129,8 +132,7 @@ void MakeCurveJoinShape(const StrokeEnd& incoming, const StrokeEnd& outgoing, fl
     const Vector2 a = incoming.tangent;
     const Vector2 b = outgoing.tangent;
     const JoinCorner corner = ClassifyCorner(a, b, joinType, miterLimit);
-    const bool bevel = corner.kind == kJoinBevel;
-    const bool round = corner.kind == kJoinRound;
+    const bool bevel = corner.bevel;
     shape->curveCount = bevel ? 4 : 5;
     shape->vertexCount = shape->curveCount + (corner.roundExtra ? 1 : 0);
     shape->triangleCount = shape->vertexCount - 2;
@@ -167,7 +169,7 @@ void MakeCurveJoinShape(const StrokeEnd& incoming, const StrokeEnd& outgoing, fl
             SetPieceOutline(shape, {lb, c1, ra, rb, rb, c3, la, lb, lb});
             return;
         }
-        if (!round)
+        if (!corner.round)
         {
             SetPieceOutline(shape, {lb, c1, ra, tip, tip, rb, rb, c3, la, lb, lb});
             SetPieceVertex(shape, 4, tip, -(na + nb));
@@ -202,7 +204,7 @@ void MakeCurveJoinShape(const StrokeEnd& incoming, const StrokeEnd& outgoing, fl
         SetPieceOutline(shape, {ra, c1, lb, la, la, c3, rb, ra, ra});
         return;
     }
-    if (!round)
+    if (!corner.round)
     {
         SetPieceOutline(shape, {ra, c1, lb, tip, tip, la, la, c3, rb, ra, ra});
         SetPieceVertex(shape, 4, tip, na + nb);

@@ -30,6 +30,36 @@ float CalcArcLength(const QuadraticBezier2& curve)
     return total;
 }
 
+// ParamAtLength's walk over the sixteen pieces of one curve, resumable: asked for lengths that
+// never decrease, it continues from the piece where the last answer lay, computing each piece's
+// length at most once, with the same sums as a fresh walk.
+struct ArcLengthScan
+{
+    const QuadraticBezier2& curve;
+    float a = 0.0f;     // start parameter of the current piece
+    float total = 0.0f; // arc length up to a
+    float next = 0.0f;  // arc length up to the current piece's end, once measured
+    bool measured = false;
+
+    float ParamAt(float length)
+    {
+        for (; a < 1.0f; a += kLengthStep)
+        {
+            const float b = a + kLengthStep;
+            if (!measured)
+            {
+                next = total + curve.CalcLength(a, b);
+                measured = true;
+            }
+            if (next > length)
+                return (length - total) / (next - total) * (b - a) + a;
+            total = next;
+            measured = false;
+        }
+        return 1.0f;
+    }
+};
+
 // The pattern period when the style's dash pattern can be walked: 1 to kMaxDashCount finite,
 // non-negative entries with a positive finite sum. Any other pattern draws the stroke solid.
 bool ReadDashPeriod(const StrokeStyle& style, float* period)
@@ -206,6 +236,7 @@ void DrawDashes(const SegmentCall& call, const StrokeStyle& style, int32_t n, co
         PrepareStrokeCurve(curves[k + 1 < n ? k + 1 : 0], call.halfWidth, &ring.frames[ring.next]);
         const QuadraticBezier2& curve = curves[k];
         const float length = w.arcLength[k];
+        ArcLengthScan scan{curve};
         DashCursor cursor = StartDashCursor(dashes, w.entryIndex[k], w.entryStart[k], w.patternPosition[k]);
         // The first entry of the curve begins here only when it began exactly at the curve start;
         // otherwise it runs on from the previous curve and joins it.
@@ -217,7 +248,7 @@ void DrawDashes(const SegmentCall& call, const StrokeStyle& style, int32_t n, co
             {
                 if (cursor.toEntryEnd >= length)
                     break;
-                tStart = ParamAtLength(curve, cursor.toEntryEnd);
+                tStart = scan.ParamAt(cursor.toEntryEnd);
             }
             else
             {
@@ -225,7 +256,7 @@ void DrawDashes(const SegmentCall& call, const StrokeStyle& style, int32_t n, co
                 if (k == 0 && pieceIndex == 0 && closed)
                     startCap = 0; // joins the last curve over the start point
                 const bool endsHere = cursor.toEntryEnd < length;
-                const float tEnd = endsHere ? ParamAtLength(curve, cursor.toEntryEnd) : 1.0f;
+                const float tEnd = endsHere ? scan.ParamAt(cursor.toEntryEnd) : 1.0f;
                 const uint32_t endCap = endsHere || (k == n - 1 && !closed) ? cap : 0;
                 const QuadraticBezier2 piece = curve.GetSubcurve(tStart, tEnd);
                 StrokeFrame frame;
@@ -271,18 +302,8 @@ int32_t FindStrokeSubpath(int32_t curveCount, const QuadraticBezier2* curves)
 
 float ParamAtLength(const QuadraticBezier2& curve, float length)
 {
-    float a = 0.0f;
-    float total = 0.0f;
-    for (int i = 0; i < 16; ++i)
-    {
-        const float b = a + kLengthStep;
-        const float next = total + curve.CalcLength(a, b);
-        if (next > length)
-            return (length - total) / (next - total) * (b - a) + a;
-        total = next;
-        a = b;
-    }
-    return 1.0f;
+    ArcLengthScan scan{curve};
+    return scan.ParamAt(length);
 }
 
 void BuildStrokePath(const StrokeStyle& style, uint32_t flags, int32_t curveCount, const QuadraticBezier2* curves,

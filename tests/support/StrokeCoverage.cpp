@@ -87,73 +87,31 @@ BuiltStroke BuildStrokeInMemory(const StrokeStyle& style, uint32_t flags, const 
     return r;
 }
 
-std::vector<ReadVertex> ReadStrokeVertices(const BuiltStroke& stroke)
+std::vector<DecodedVertex> ReadStrokeVertices(const BuiltStroke& stroke)
 {
-    std::vector<ReadVertex> out(size_t(stroke.vertexCount));
-    const size_t size = VertexBytes(stroke.formats);
-    for (size_t k = 0; k < out.size(); ++k)
-    {
-        const uint8_t* source = stroke.vertices.data() + k * size;
-        GlyphVertexFloat v;
-        if (stroke.formats.vertexType == kVertexTypeFloatColor)
-        {
-            std::memcpy(&v, source, sizeof v);
-        }
-        else
-        {
-            GlyphVertex packed;
-            std::memcpy(&packed, source, sizeof packed);
-            std::memcpy(&v, &packed, offsetof(GlyphVertex, color));
-            for (int i = 0; i < 4; ++i)
-                v.color[i] = float(packed.color[i]) / 255.0f;
-        }
-        ReadVertex& r = out[k];
-        std::memcpy(r.position, v.position, sizeof r.position);
-        std::memcpy(r.dilation, v.dilation, sizeof r.dilation);
-        std::memcpy(r.texcoord, v.texcoord, sizeof r.texcoord);
-        r.location = v.bandLocation;
-        r.flags = v.bandMaxWord;
-        std::memcpy(r.jacobian, v.jacobian, sizeof r.jacobian);
-        std::memcpy(r.banding, v.banding, sizeof r.banding);
-        std::memcpy(r.color, v.color, sizeof r.color);
-    }
-    return out;
+    return DecodeVertices(stroke.vertices.data(), size_t(stroke.vertexCount), stroke.formats.vertexType);
 }
 
 std::vector<uint32_t> ReadStrokeIndices(const BuiltStroke& stroke)
 {
-    std::vector<uint32_t> out(size_t(stroke.triangleCount) * 3);
-    for (size_t k = 0; k < out.size(); ++k)
-    {
-        if (stroke.formats.indexType == kIndexType32)
-        {
-            std::memcpy(&out[k], stroke.indices.data() + 4 * k, 4);
-        }
-        else
-        {
-            uint16_t index;
-            std::memcpy(&index, stroke.indices.data() + 2 * k, 2);
-            out[k] = index;
-        }
-    }
-    return out;
+    return DecodeIndices(stroke.indices.data(), size_t(stroke.triangleCount) * 3, stroke.formats.indexType);
 }
 
 StrokeCoverage::StrokeCoverage(const BuiltStroke& stroke, int32_t flattenSteps)
 {
-    const std::vector<ReadVertex> vertices = ReadStrokeVertices(stroke);
+    const std::vector<DecodedVertex> vertices = ReadStrokeVertices(stroke);
     const std::vector<uint32_t> indices = ReadStrokeIndices(stroke);
     std::map<uint32_t, int32_t> outlineOfLocation;
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (size_t t = 0; t + 2 < indices.size(); t += 3)
     {
         Triangle triangle;
-        const ReadVertex& first = vertices.at(indices[t]);
-        const uint32_t location = first.location;
+        const DecodedVertex& first = vertices.at(indices[t]);
+        const uint32_t location = first.bandLocation;
         auto found = outlineOfLocation.find(location);
         if (found == outlineOfLocation.end())
         {
-            const int32_t curveCount = int32_t((first.flags >> kVertexStrokeCountShift) & 7);
+            const int32_t curveCount = int32_t((first.bandMaxWord >> kVertexStrokeCountShift) & 7);
             Outline outline;
             const int32_t x = int32_t(location & 0xFFFF);
             const int32_t row = int32_t(location >> 16);
@@ -175,7 +133,7 @@ StrokeCoverage::StrokeCoverage(const BuiltStroke& stroke, int32_t flattenSteps)
         triangle.outline = found->second;
         for (int j = 0; j < 3; ++j)
         {
-            const ReadVertex& v = vertices.at(indices[t + j]);
+            const DecodedVertex& v = vertices.at(indices[t + j]);
             triangle.x[j] = v.position[0];
             triangle.y[j] = v.position[1];
             triangle.u[j] = v.texcoord[0];

@@ -5,6 +5,7 @@
 // outline of curves (nonzero winding), read from the written texels.
 #include "base/Bezier.h"
 #include "base/ResultCode.h"
+#include "support/GeometryReadback.h"
 #include "vector/StrokeStyle.h"
 
 #include <cstdint>
@@ -49,20 +50,8 @@ struct BuiltStroke
 BuiltStroke BuildStrokeInMemory(const StrokeStyle& style, uint32_t flags, const std::vector<QuadraticBezier2>& curves,
     const StrokeFormats& formats, int32_t textureWidth = 256);
 
-// One read-back vertex in float form whatever the vertex type.
-struct ReadVertex
-{
-    float position[2];
-    float dilation[2];
-    float texcoord[2];
-    uint32_t location;
-    uint32_t flags;
-    float jacobian[4];
-    float banding[4];
-    float color[4];
-};
-
-std::vector<ReadVertex> ReadStrokeVertices(const BuiltStroke& stroke);
+// The counted vertices and indices of a built stroke, decoded.
+std::vector<DecodedVertex> ReadStrokeVertices(const BuiltStroke& stroke);
 std::vector<uint32_t> ReadStrokeIndices(const BuiltStroke& stroke);
 
 // The CPU view of a built stroke's coverage.

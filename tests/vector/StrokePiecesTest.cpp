@@ -18,7 +18,6 @@ namespace Vorn
 namespace
 {
 
-using Testing::ReadVertex;
 using Testing::StrokeFormats;
 
 #define VORN_STROKE_MEMBERS(name) \
@@ -69,7 +68,7 @@ struct PieceBuffers
         return out;
     }
 
-    std::vector<ReadVertex> Vertices() { return Testing::ReadStrokeVertices(Result()); }
+    std::vector<DecodedVertex> Vertices() { return Testing::ReadStrokeVertices(Result()); }
     std::vector<uint32_t> Indices() { return Testing::ReadStrokeIndices(Result()); }
 
     void Texel(int32_t x, int32_t row, float values[4]) const
@@ -113,7 +112,7 @@ void ExpectTexels(const PieceBuffers& b, uint32_t location, const std::vector<Po
     }
 }
 
-void ExpectVertex(const ReadVertex& v, Point2 position, Vector2 dilation, const char* what)
+void ExpectVertex(const DecodedVertex& v, Point2 position, Vector2 dilation, const char* what)
 {
     EXPECT_NEAR(v.position[0], position.x, 1e-4f) << what;
     EXPECT_NEAR(v.position[1], position.y, 1e-4f) << what;
@@ -123,15 +122,15 @@ void ExpectVertex(const ReadVertex& v, Point2 position, Vector2 dilation, const 
 
 // Every vertex of a piece carries the same location, flag word, jacobian, banding and colour,
 // and its texcoord is its position in glyph space.
-void ExpectPieceWords(const std::vector<ReadVertex>& vertices, uint32_t location, int32_t curveCount, float scale,
+void ExpectPieceWords(const std::vector<DecodedVertex>& vertices, uint32_t location, int32_t curveCount, float scale,
     const float offset[2], bool floatColor)
 {
     // Packed colours are int(c * 255 + 0.5): 64, 128, 191, 255.
     const float packed[4] = {64.0f / 255.0f, 128.0f / 255.0f, 191.0f / 255.0f, 1.0f};
-    for (const ReadVertex& v : vertices)
+    for (const DecodedVertex& v : vertices)
     {
-        EXPECT_EQ(v.location, location);
-        EXPECT_EQ(v.flags, uint32_t(curveCount) << 25);
+        EXPECT_EQ(v.bandLocation, location);
+        EXPECT_EQ(v.bandMaxWord, uint32_t(curveCount) << 25);
         EXPECT_EQ(v.jacobian[0], scale);
         EXPECT_EQ(v.jacobian[1], 0.0f);
         EXPECT_EQ(v.jacobian[2], 0.0f);
@@ -156,7 +155,7 @@ TEST(StrokeCaps, TriangleCapGeometryInEveryFormat)
         PieceBuffers b(variant, 16, 2, 3);
         kCaps[variant](end, scale, offset, 2.0f, kColor, kCapTriangle, &b.geometry, &b.texture, true);
         EXPECT_EQ(b.texture.x, 7);
-        const std::vector<ReadVertex> v = b.Vertices();
+        const std::vector<DecodedVertex> v = b.Vertices();
         ASSERT_EQ(v.size(), 4u);
         ExpectVertex(v[0], Point2(8.4f, 21.2f), Vector2(-0.8f, 0.6f), "L");
         ExpectVertex(v[1], Point2(11.6f, 18.8f), Vector2(0.8f, -0.6f), "R");
@@ -279,7 +278,7 @@ TEST(StrokeJoins, CurveJoinAtARightAngle)
             kCurveJoins[variant](in, out, scale, offset, w, kColor, c.join, c.miterLimit, &b.geometry, &b.texture,
                 true);
             EXPECT_EQ(b.texture.x, c.curves + 1);
-            const std::vector<ReadVertex> v = b.Vertices();
+            const std::vector<DecodedVertex> v = b.Vertices();
             ASSERT_EQ(v.size(), c.positions.size());
             for (size_t i = 0; i < v.size(); ++i)
             {
@@ -343,7 +342,7 @@ TEST(StrokeJoins, LineJoinAtARightAngle)
             kLineJoins[variant](previous, frame, 0.25f, offset, 1.0f, kColor, c.join, c.miterLimit, &b.geometry,
                 &b.texture, true);
             EXPECT_EQ(b.texture.x, c.curves + 1);
-            const std::vector<ReadVertex> v = b.Vertices();
+            const std::vector<DecodedVertex> v = b.Vertices();
             ASSERT_EQ(v.size(), c.positions.size());
             for (size_t i = 0; i < v.size(); ++i)
             {
@@ -368,7 +367,7 @@ TEST(StrokeJoins, LineJoinAtARightAngle)
     PieceBuffers right(4, 32, 1);
     kLineJoins[4](previous, down, 1.0f, kZero, 1.0f, kColor, kJoinBevel, 1.0f,
         &right.geometry, &right.texture, true);
-    const std::vector<ReadVertex> v = right.Vertices();
+    const std::vector<DecodedVertex> v = right.Vertices();
     ASSERT_EQ(v.size(), 3u);
     ExpectVertex(v[0], Point2(-1.0f, -1.0f), Vector2(-1.0f, -1.0f), "inner");
     ExpectVertex(v[1], previous.left, Vector2(0.0f, 1.0f), "La");
@@ -415,11 +414,11 @@ struct SegmentRun
         kSegments[variant](curve, frame, none, none, w, kColor, startCap, endCap, join, 4.0f, &b.geometry,
             &b.texture, true, 0);
         uint32_t location = ~0u;
-        for (const ReadVertex& v : b.Vertices())
+        for (const DecodedVertex& v : b.Vertices())
         {
-            if (v.location != location)
-                pieceCurves.push_back(v.flags >> 25);
-            location = v.location;
+            if (v.bandLocation != location)
+                pieceCurves.push_back(v.bandMaxWord >> 25);
+            location = v.bandLocation;
         }
     }
 };
@@ -432,7 +431,7 @@ TEST(StrokeSegments, StraightPieceAndSquareEnds)
         SegmentRun flat(variant, line, kCapFlat, kCapFlat);
         EXPECT_EQ(flat.pieceCurves, std::vector<uint32_t>{4});
         EXPECT_EQ(flat.b.texture.x, 5);
-        const std::vector<ReadVertex> v = flat.b.Vertices();
+        const std::vector<DecodedVertex> v = flat.b.Vertices();
         ASSERT_EQ(v.size(), 4u);
         ExpectVertex(v[0], Point2(0, 1), Vector2(-1, 1), "start left");
         ExpectVertex(v[1], Point2(0, -1), Vector2(-1, -1), "start right");
@@ -445,7 +444,7 @@ TEST(StrokeSegments, StraightPieceAndSquareEnds)
 
         SegmentRun square(variant, line, kCapSquare, kCapSquare);
         EXPECT_EQ(square.pieceCurves, std::vector<uint32_t>{4});
-        const std::vector<ReadVertex> s = square.b.Vertices();
+        const std::vector<DecodedVertex> s = square.b.Vertices();
         ExpectVertex(s[0], Point2(-1, 1), Vector2(-1, 1), "start left");
         ExpectVertex(s[3], Point2(11, -1), Vector2(1, -1), "end right");
     }

@@ -46,11 +46,11 @@ std::vector<uint32_t> PieceCurveCounts(const BuiltStroke& stroke)
 {
     std::vector<uint32_t> pieces;
     uint32_t location = ~0u;
-    for (const Testing::ReadVertex& v : Testing::ReadStrokeVertices(stroke))
+    for (const DecodedVertex& v : Testing::ReadStrokeVertices(stroke))
     {
-        if (v.location != location)
-            pieces.push_back(v.flags >> 25);
-        location = v.location;
+        if (v.bandLocation != location)
+            pieces.push_back(v.bandMaxWord >> 25);
+        location = v.bandLocation;
     }
     return pieces;
 }
@@ -122,24 +122,24 @@ TEST(Stroke, CountingEqualsBuildingInEveryFormat)
             EXPECT_EQ(b.indexBytesWritten, size_t(b.triangleCount) * 3 * (variant & 1 ? 4 : 2));
             EXPECT_EQ(b.baseVertexAfter, uint32_t(b.vertexCount));
             EXPECT_TRUE(b.GuardsIntact());
-            const std::vector<Testing::ReadVertex> v = Testing::ReadStrokeVertices(b);
+            const std::vector<DecodedVertex> v = Testing::ReadStrokeVertices(b);
             const std::vector<uint32_t> indices = Testing::ReadStrokeIndices(b);
             for (size_t k = 0; k < indices.size(); ++k)
             {
                 ASSERT_LT(indices[k], uint32_t(b.vertexCount));
                 // A triangle never spans two pieces.
-                EXPECT_EQ(v[indices[k]].location, v[indices[k - k % 3]].location);
+                EXPECT_EQ(v[indices[k]].bandLocation, v[indices[k - k % 3]].bandLocation);
             }
             if (variant == 0)
             {
                 reference = b;
                 continue;
             }
-            const std::vector<Testing::ReadVertex> r = Testing::ReadStrokeVertices(reference);
+            const std::vector<DecodedVertex> r = Testing::ReadStrokeVertices(reference);
             ASSERT_EQ(v.size(), r.size());
             for (size_t k = 0; k < v.size(); ++k)
             {
-                EXPECT_EQ(std::memcmp(&v[k], &r[k], offsetof(Testing::ReadVertex, color)), 0) << k;
+                EXPECT_EQ(std::memcmp(&v[k], &r[k], offsetof(DecodedVertex, color)), 0) << k;
                 for (int c = 0; c < 4; ++c)
                     EXPECT_NEAR(v[k].color[c], style.color[c], 0.5f / 255.0f);
             }
@@ -245,15 +245,15 @@ TEST(StrokeDashes, DashAcrossACorner)
     // First curve with a start cap, the mitred corner, the first dash's end on the second curve
     // with its end cap, the second dash with caps at both ends.
     EXPECT_EQ(PieceCurveCounts(b), (std::vector<uint32_t>{4, 5, 4, 4, 5, 4, 5, 5}));
-    const std::vector<Testing::ReadVertex> v = Testing::ReadStrokeVertices(b);
+    const std::vector<DecodedVertex> v = Testing::ReadStrokeVertices(b);
     // The first dash ends near y = 2.0039 (linear interpolation inside a sixteenth of the
     // parameter); the second starts near y = 6.
     float firstEnd = 0.0f, secondStart = 100.0f;
     for (size_t k = 0; k < v.size(); ++k)
     {
-        if (v[k].location == v[12].location)
+        if (v[k].bandLocation == v[12].bandLocation)
             firstEnd = std::max(firstEnd, v[k].position[1]);
-        if (v[k].location == v[v.size() - 12].location)
+        if (v[k].bandLocation == v[v.size() - 12].bandLocation)
             secondStart = std::min(secondStart, v[k].position[1]);
     }
     EXPECT_NEAR(firstEnd, 2.0039f, 2e-3f);
@@ -314,7 +314,7 @@ TEST(StrokeDashes, LongPathsKeepTheirPattern)
     style.dashCount = 2;
     const BuiltStroke b = BuildStrokeInMemory(style, 0, path, StrokeFormatOfVariant(5), 4096);
     ASSERT_EQ(b.buildResult, kResultOkay);
-    const std::vector<Testing::ReadVertex> v = Testing::ReadStrokeVertices(b);
+    const std::vector<DecodedVertex> v = Testing::ReadStrokeVertices(b);
     // Each curve's length as the walk measures it (16 quadrature pieces), summed in double: the
     // pattern must hold along that length. Rounding leaves each curve's length an ulp off 50, so
     // exact multiples of 50 would drift.
