@@ -1,28 +1,23 @@
 // The text pipeline from UTF-8 to vertices (analysis and glyph mapping, justified line breaking,
 // counting and geometry building) on a 100 KB English text and a 20 KB mixed Arabic, Hebrew
 // and Latin text, against HarfBuzz shaping the same texts with the same TrueType font
-// (positions only, one shaping run per text). Our font is built in memory from the TrueType
-// font's character map, advances, glyph boxes and kerning pairs, read through FreeType; each
-// glyph's outline is its box, so the geometry writers run for every visible glyph.
+// (positions only, one shaping run per text). Our font is the same TrueType font converted by
+// the font converter (every glyph compiled, its 'kern' pairs kept).
 // Reported: glyphs per second for both, and "vs_harfbuzz", our rate over HarfBuzz's.
+#include "renderer/DataFileValidate.h"
 #include "renderer/FontFile.h"
 #include "renderer/LineBreaking.h"
 #include "renderer/LineGeometry.h"
 #include "renderer/TextAnalysis.h"
-#include "support/FontBuilder.h"
+#include "tools/fonts/FontConvert.h"
 
 #include <benchmark/benchmark.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <hb-ft.h>
 #include <hb.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,77 +75,31 @@ std::string MixedText()
     return text;
 }
 
-std::set<uint32_t> CodePoints(const std::string& text)
-{
-    std::set<uint32_t> codes;
-    for (size_t i = 0; i < text.size();)
-    {
-        const uint8_t c = uint8_t(text[i]);
-        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        uint32_t code = n == 1 ? c : c & (0x7F >> n);
-        for (int k = 1; k < n; ++k)
-            code = code << 6 | (uint8_t(text[i + size_t(k)]) & 0x3F);
-        codes.insert(code);
-        i += size_t(n);
-    }
-    return codes;
-}
-
-// The compiled font: the TrueType font's map, advances, boxes and kerning for the texts' characters.
+// The TrueType font converted whole by the font converter.
 struct BenchFont
 {
     std::vector<uint8_t> bytes;
     FontSlot slot;
 
-    explicit BenchFont(const std::set<uint32_t>& codes)
+    BenchFont()
     {
-        FT_Library library;
-        FT_Face face;
-        if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kFontPath, 0, &face) != 0)
+        FontConvertReport report;
+        std::string error;
+        if (!ConvertFont(kFontPath, FontConvertSettings(), &bytes, &report, &error) ||
+            ValidateFontFile(bytes.data(), bytes.size()) != kResultOkay)
         {
-            std::fprintf(stderr, "cannot open %s\n", kFontPath);
+            std::fprintf(stderr, "cannot convert %s: %s\n", kFontPath, error.c_str());
             std::abort();
         }
-        const float em = float(face->units_per_EM);
-        FontBuilder builder;
-        std::map<FT_UInt, int32_t> glyphs;
-        for (uint32_t code : codes)
-        {
-            const FT_UInt index = FT_Get_Char_Index(face, code);
-            if (index == 0)
-                continue;
-            auto found = glyphs.find(index);
-            if (found == glyphs.end())
-            {
-                FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE);
-                const FT_Glyph_Metrics& m = face->glyph->metrics;
-                Outline outline;
-                if (m.width > 0 && m.height > 0)
-                {
-                    const float x0 = float(m.horiBearingX) / em;
-                    const float y1 = float(m.horiBearingY) / em;
-                    outline = FontBuilder::Rectangle(x0, y1 - float(m.height) / em, x0 + float(m.width) / em, y1);
-                }
-                found = glyphs.emplace(index, builder.AddGlyph(outline, float(m.horiAdvance) / em)).first;
-            }
-            builder.Map(code, found->second);
-        }
-        if (FT_HAS_KERNING(face))
-        {
-            for (const auto& [left, leftGlyph] : glyphs)
-                for (const auto& [right, rightGlyph] : glyphs)
-                {
-                    FT_Vector kern;
-                    if (FT_Get_Kerning(face, left, right, FT_KERNING_UNSCALED, &kern) == 0 && kern.x != 0)
-                        builder.AddKerning(rightGlyph, leftGlyph, float(kern.x) / em);
-                }
-        }
-        FT_Done_Face(face);
-        FT_Done_FreeType(library);
-        bytes = builder.Build();
         slot = {GetFontBlock(reinterpret_cast<const DataFileHeader*>(bytes.data()), 0), 1.0f, 0.0f};
     }
 };
+
+const BenchFont& ConvertedFont()
+{
+    static const BenchFont font;
+    return font;
+}
 
 // Pieces of a text that fit one layout, cut after line feeds.
 std::vector<std::string> Chunks(const std::string& text)
@@ -259,10 +208,10 @@ struct BenchText
 {
     std::string text;
     std::vector<std::string> chunks;
-    BenchFont font;
+    const BenchFont& font = ConvertedFont();
     bool bidi;
 
-    BenchText(std::string t, bool b) : text(std::move(t)), chunks(Chunks(text)), font(CodePoints(text)), bidi(b) {}
+    BenchText(std::string t, bool b) : text(std::move(t)), chunks(Chunks(text)), bidi(b) {}
 };
 
 const BenchText& English()
