@@ -7,6 +7,7 @@
 #include "support/GlHarness.h"
 #include "support/GlyphScene.h"
 #include "support/TexelBuilder.h"
+#include "tools/fonts/FreeTypeFont.h"
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -43,7 +44,7 @@ struct Instance
 };
 
 // Lines of text in three sizes filling the screen.
-std::vector<Instance> LayOut(const FontFace& face)
+std::vector<Instance> LayOut(const FreeTypeFont& face)
 {
     std::vector<Instance> instances;
     FT_Face ft = static_cast<FT_Face>(face.Handle());
@@ -84,7 +85,7 @@ struct Atlas
     GLuint buffer = 0;
     GLsizei vertexCount = 0;
 
-    void Build(const FontFace& face, const std::vector<Instance>& instances)
+    void Build(const FreeTypeFont& face, const std::vector<Instance>& instances)
     {
         FT_Face ft = static_cast<FT_Face>(face.Handle());
         const int atlasSize = 1024;
@@ -220,7 +221,7 @@ void BM_ShaderFrameVersusAtlas(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    FontFace face;
+    FreeTypeFont face;
     if (!face.Open(kFont))
     {
         state.SkipWithError("DejaVu Sans is missing");

@@ -1,9 +1,9 @@
 #include "support/FontBuilder.h"
 
 #include "base/Half.h"
-#include "base/LzBlock.h"
 #include "renderer/DataFileHeader.h"
 #include "renderer/LayerRecord.h"
+#include "tools/fonts/FontFileWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -208,38 +208,6 @@ void AppendBytes(std::vector<uint8_t>& bytes, const void* value, size_t size)
     const uint8_t* start = static_cast<const uint8_t*>(value);
     bytes.insert(bytes.end(), start, start + size);
 }
-
-struct Bytes
-{
-    std::vector<uint8_t> data;
-
-    uint32_t Align()
-    {
-        while (data.size() % 4 != 0)
-            data.push_back(0);
-        return uint32_t(data.size());
-    }
-
-    uint32_t Append(const void* source, size_t size)
-    {
-        const uint32_t at = Align();
-        const uint8_t* bytes = static_cast<const uint8_t*>(source);
-        data.insert(data.end(), bytes, bytes + size);
-        return at;
-    }
-
-    template <typename T>
-    uint32_t AppendAll(const std::vector<T>& items)
-    {
-        return Append(items.data(), items.size() * sizeof(T));
-    }
-
-    template <typename T>
-    void Put(uint32_t at, const T& value)
-    {
-        std::memcpy(&data[at], &value, sizeof value);
-    }
-};
 
 } // namespace
 
@@ -468,82 +436,35 @@ std::vector<uint8_t> FontBuilder::Build(Layout* layout) const
         decorationChunks.emplace_back(tag, payload);
     }
 
-    // Character map pages.
-    uint32_t pageCount = 0;
-    for (const auto& [code, glyph] : map_)
-        pageCount = std::max(pageCount, (code >> 8) + 1);
-    std::vector<int16_t> pageIndex(pageCount, -1);
-    std::vector<int32_t> pageTable;
-    for (const auto& [code, glyph] : map_)
-    {
-        int16_t& page = pageIndex[code >> 8];
-        if (page < 0)
-        {
-            page = int16_t(pageTable.size() / 256);
-            pageTable.resize(pageTable.size() + 256, 0);
-        }
-        pageTable[size_t(page) * 256 + (code & 0xFF)] = glyph;
-    }
-
-    Bytes file;
-    file.data.resize(kDataFileContentOffset + sizeof(FontBlock), 0);
-    const uint32_t base = kDataFileContentOffset;
-    FontBlock block;
-    std::memset(&block, 0, sizeof block);
-    auto relative = [base](uint32_t at) { return int32_t(at - base); };
-
-    // Chunk directory, then the payloads.
-    const uint32_t chunkCount = uint32_t(chunks_.size() + decorationChunks.size());
-    std::vector<ChunkEntry> directory(chunkCount);
-    const uint32_t directoryAt = file.AppendAll(directory);
-    block.chunkCount = int32_t(chunkCount);
-    block.chunkDirectoryOffset = relative(directoryAt);
-    uint32_t c = 0;
+    FontFileContent content;
+    content.glyphs = std::move(records);
+    content.outlineGlyphs = std::move(outlineRecords);
+    content.characterMap = map_;
     for (const auto& [tag, payload] : chunks_)
     {
-        const uint32_t at = file.AppendAll(payload);
-        directory[c] = ChunkEntry{tag, int32_t(at - (directoryAt + 8 * c))};
-        ++c;
+        FontChunk chunk{tag, std::vector<uint8_t>(payload.size() * sizeof(float))};
+        std::memcpy(chunk.payload.data(), payload.data(), chunk.payload.size());
+        content.chunks.push_back(std::move(chunk));
     }
     for (const auto& [tag, payload] : decorationChunks)
-    {
-        const uint32_t at = file.Append(&payload, sizeof payload);
-        directory[c] = ChunkEntry{tag, int32_t(at - (directoryAt + 8 * c))};
-        ++c;
-    }
-    for (uint32_t i = 0; i < chunkCount; ++i)
-        file.Put(directoryAt + 8 * i, directory[i]);
-
-    block.pageCount = int32_t(pageCount);
-    block.pageIndexOffset = relative(file.AppendAll(pageIndex));
-    block.pageTableOffset = relative(file.AppendAll(pageTable));
-    block.glyphRecordCount = glyphCount;
-    const uint32_t glyphTableAt = file.AppendAll(records);
-    block.glyphTableOffset = relative(glyphTableAt);
-    block.outlineGlyphTableOffset = hasOutlineTable_ ? relative(file.AppendAll(outlineRecords)) : 0;
-    block.classTableOffset = relative(file.AppendAll(classWords_));
-    const uint32_t curveRunAt = file.AppendAll(textures.curveRuns);
-    block.curveRunTableOffset = relative(curveRunAt);
-    block.decompositionTableOffset = relative(file.AppendAll(decompositionTable));
-    block.layerTableOffset = relative(file.AppendAll(layerTable));
-    block.baseAnchorTableOffset = relative(file.AppendAll(baseAnchorTable));
-    block.markAnchorTableOffset = relative(file.AppendAll(markAnchorTable));
-    block.kernTableOffset = relative(file.AppendAll(kernTable));
-    const uint32_t ruleAt = file.AppendAll(ruleTable);
-    block.ruleTableOffset = relative(ruleAt);
-    block.substitutionTableOffset = relative(file.AppendAll(substitutionTable));
-    block.caretTableOffset = relative(file.AppendAll(caretTable));
-    file.Put(base, block);
+        content.chunks.push_back(MakeFontChunk(tag, payload));
+    content.curveRuns = std::move(textures.curveRuns);
+    content.classWords = classWords_;
+    content.decompositions = std::move(decompositionTable);
+    content.colorLayers = std::move(layerTable);
+    content.baseAnchors = std::move(baseAnchorTable);
+    content.markAnchors = std::move(markAnchorTable);
+    content.kerning = std::move(kernTable);
+    content.ruleWords = std::move(ruleTable);
+    content.substitutions = std::move(substitutionTable);
+    content.carets = std::move(caretTable);
 
     // Texel blocks: the used rows, as half or float curve texels and u16 pairs.
-    DataFileHeader header;
-    std::memset(&header, 0, sizeof header);
-    header.magic = kDataFileMagic;
-    TextureDescriptor& curve = header.curveDescriptor;
+    FontTexels& curve = content.curveTexels;
     curve.format = floatTexels_ ? kTexelFormatFloat : kTexelFormatHalf;
     curve.width = textures.curveRows.Width();
     curve.height = textures.curveRows.Height();
-    const std::vector<uint8_t> curveBytes = SerializeTexels(curve.width, curve.height, [&](auto& bytes, uint32_t x, uint32_t row) {
+    curve.bytes = SerializeTexels(curve.width, curve.height, [&](auto& bytes, uint32_t x, uint32_t row) {
         const float* texel = textures.CurveTexel(x, row);
         for (int k = 0; k < 4; ++k)
         {
@@ -559,44 +480,15 @@ std::vector<uint8_t> FontBuilder::Build(Layout* layout) const
             }
         }
     });
-    TextureDescriptor& band = header.bandDescriptor;
+    FontTexels& band = content.bandTexels;
     band.format = kTexelFormatBand;
     band.width = std::max(textures.bandRows.Width(), 1u);
     band.height = textures.bandRows.Height();
-    const std::vector<uint8_t> bandBytes = SerializeTexels(band.width, band.height, [&](auto& bytes, uint32_t x, uint32_t row) {
+    band.bytes = SerializeTexels(band.width, band.height, [&](auto& bytes, uint32_t x, uint32_t row) {
         AppendBytes(bytes, textures.BandTexel(x, row), 4);
     });
-    // A block that the codec shrinks is stored as its stream.
-    auto store = [this, &file](TextureDescriptor& d, const std::vector<uint8_t>& block) {
-        std::vector<uint8_t> stream((block.size() + 3) / 4 * 4 + 4);
-        const uint32_t size =
-            compressed_ && !block.empty() ? CompressBlock(block.data(), uint32_t(block.size()), stream.data()) : 0;
-        if (size != 0)
-        {
-            stream.resize(size);
-            d.compression = kCompressionLz;
-            d.compressedSize = size;
-            d.dataOffset = int32_t(file.AppendAll(stream));
-        }
-        else
-        {
-            d.dataOffset = int32_t(file.AppendAll(block));
-        }
-    };
-    store(curve, curveBytes);
-    store(band, bandBytes);
-    file.Put(0, header);
-
-    if (layout)
-    {
-        layout->fontBlock = base;
-        layout->glyphTable = glyphTableAt;
-        layout->curveRunTable = curveRunAt;
-        layout->ruleTable = ruleAt;
-        layout->curveTexels = uint32_t(curve.dataOffset);
-        layout->bandTexels = uint32_t(band.dataOffset);
-    }
-    return file.data;
+    content.compressTexels = compressed_;
+    return WriteFontFile(content, layout);
 }
 
 } // namespace Vorn

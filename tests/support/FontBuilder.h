@@ -14,6 +14,7 @@
 #include "base/Bezier.h"
 #include "base/Vector.h"
 #include "renderer/FontRecords.h"
+#include "tools/fonts/FontFileWriter.h"
 
 #include <cstdint>
 #include <utility>
@@ -76,15 +77,7 @@ public:
     void SetCompressed(bool compressed) { compressed_ = compressed; }
 
     // File offsets of parts of the built file, for tests that damage it on purpose.
-    struct Layout
-    {
-        uint32_t fontBlock;
-        uint32_t glyphTable;
-        uint32_t curveRunTable;
-        uint32_t ruleTable;
-        uint32_t curveTexels;
-        uint32_t bandTexels;
-    };
+    using Layout = FontFileLayout;
 
     std::vector<uint8_t> Build(Layout* layout = nullptr) const;
 

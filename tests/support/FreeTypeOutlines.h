@@ -1,7 +1,6 @@
 #pragma once
-// Glyph outlines of a font file read through FreeType, as quadratic curves in em units (y up).
-// Straight segments have their control point on their end point; cubic segments are not
-// converted (the caller's fonts have none) and make the glyph fail to load.
+// Every glyph outline of a font file at once, read by the font tools' FreeTypeFont (quadratic
+// curves in em units, y up; cubic segments converted).
 #include "base/Bezier.h"
 
 #include <string>

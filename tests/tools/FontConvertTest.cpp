@@ -1,0 +1,341 @@
+// The font converter on real fonts: its files pass the validating load and read back through
+// the renderer's font readers as the outlines, advances, character map, kerning and metrics
+// that FreeType reports for the font.
+#include "base/Half.h"
+#include "renderer/DataFileTextures.h"
+#include "renderer/DataFileValidate.h"
+#include "renderer/FontFile.h"
+#include "support/TexelReadback.h"
+#include "tools/fonts/FontConvert.h"
+#include "tools/fonts/FreeTypeFont.h"
+
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace Vorn
+{
+namespace
+{
+
+struct FontCase
+{
+    const char* path;
+    bool cubic; // outlines of cubic segments, turned into quadratics
+};
+
+const FontCase kFonts[] = {
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false},
+    {"/usr/share/fonts/opentype/freefont/FreeSans.otf", true},
+};
+
+float StoredHalf(float value)
+{
+    Half half;
+    FloatToHalf(half, value);
+    return HalfToFloat(half);
+}
+
+// A converted font file loaded as the viewer loads it: validated, textures expanded.
+struct ConvertedFont
+{
+    std::vector<uint8_t> bytes;
+    FontConvertReport report;
+    const DataFileHeader* header = nullptr;
+    const FontBlock* font = nullptr;
+    std::vector<uint8_t> curveTexels;
+    std::vector<uint8_t> bandTexels;
+
+    void Load(const char* path)
+    {
+        std::string error;
+        ASSERT_TRUE(ConvertFont(path, FontConvertSettings(), &bytes, &report, &error)) << error;
+        ASSERT_EQ(ValidateFontFile(bytes.data(), bytes.size()), kResultOkay) << path;
+        header = reinterpret_cast<const DataFileHeader*>(bytes.data());
+        font = GetFontBlock(header, 0);
+        curveTexels.resize(GetCurveTextureByteSize(header));
+        bandTexels.resize(GetBandTextureByteSize(header));
+        ASSERT_EQ(ReadCurveTexels(header, curveTexels.data()), kResultOkay);
+        ASSERT_EQ(ReadBandTexels(header, bandTexels.data()), kResultOkay);
+    }
+};
+
+// FreeType's exact bounding box of the contours that draw something: a contour whose points
+// all coincide (a lone point some fonts keep for positioning) has no curves and is left out.
+bool DrawnBounds(const FT_Outline& outline, FT_BBox* box)
+{
+    std::vector<FT_Vector> points;
+    std::vector<char> tags;
+    std::vector<short> ends;
+    int first = 0;
+    for (int c = 0; c < outline.n_contours; ++c)
+    {
+        const int last = outline.contours[c];
+        bool lone = true;
+        for (int i = first; i <= last; ++i)
+            lone = lone && outline.points[i].x == outline.points[first].x && outline.points[i].y == outline.points[first].y;
+        if (!lone)
+        {
+            points.insert(points.end(), outline.points + first, outline.points + last + 1);
+            tags.insert(tags.end(), outline.tags + first, outline.tags + last + 1);
+            ends.push_back(short(points.size() - 1));
+        }
+        first = last + 1;
+    }
+    FT_Outline drawn = {};
+    drawn.n_points = short(points.size());
+    drawn.n_contours = short(ends.size());
+    drawn.points = points.data();
+    drawn.tags = tags.data();
+    drawn.contours = ends.data();
+    return FT_Outline_Get_BBox(&drawn, box) == 0;
+}
+
+// Every glyph's curves read back by ExtractGlyphCurves are the curves FreeType gave the
+// converter, rounded to half floats; its box lies within FreeType's exact bounding box of the
+// font's own outline (to a font unit, plus the cubic conversion's tolerance), and its advance
+// is FreeType's.
+void CheckGlyphCurves(const FontCase& c, const ConvertedFont& converted, const FreeTypeFont& source)
+{
+    FT_Face face = static_cast<FT_Face>(source.Handle());
+    EXPECT_EQ(converted.font->glyphRecordCount, source.GlyphCount());
+    EXPECT_EQ(converted.report.cubicSegments > 0, c.cubic);
+    EXPECT_EQ(converted.report.blankedGlyphs, 0) << converted.report.warnings;
+
+    const double unit = 1.0 / source.UnitsPerEm();
+    int32_t badCurves = 0, badBoxes = 0, badAdvances = 0, firstBad = -1;
+    int32_t outlines = 0;
+    std::vector<QuadraticBezier2> curves;
+    std::vector<float> extracted;
+    for (int32_t g = 0; g < source.GlyphCount(); ++g)
+    {
+        float advance = 0.0f;
+        ASSERT_TRUE(source.GlyphOutline(uint32_t(g), &curves, &advance)) << g;
+        const GlyphRecord* record = GetGlyphRecord(converted.font, g);
+        badAdvances += record->advance != advance;
+        ASSERT_EQ(GetGlyphCurveCount(converted.font, g), curves.size()) << g;
+        if (curves.empty())
+        {
+            EXPECT_EQ(record->bandCount[0], 0) << g;
+            continue;
+        }
+        ++outlines;
+        extracted.assign(6 * curves.size(), -1.0f);
+        ASSERT_EQ(ExtractGlyphCurves(converted.font, g, converted.header, converted.curveTexels.data(), extracted.data()),
+            curves.size());
+        bool same = true;
+        for (size_t i = 0; i < curves.size(); ++i)
+        {
+            const Point2 points[3] = {curves[i].p0, curves[i].p1, curves[i].p2};
+            for (int p = 0; p < 3; ++p)
+                same = same && extracted[6 * i + 2 * p] == StoredHalf(points[p].x) &&
+                    extracted[6 * i + 2 * p + 1] == StoredHalf(points[p].y);
+        }
+        // FreeType's exact bounds of the outline it loaded (in font units) against the record's
+        // box of the curves the converter compiled.
+        FT_BBox exact;
+        ASSERT_TRUE(DrawnBounds(face->glyph->outline, &exact)) << g;
+        const double extent = std::max(exact.xMax - exact.xMin, exact.yMax - exact.yMin) * unit;
+        const double tolerance = 1.0 * unit + (c.cubic ? kCubicTolerance * extent : 0.0) + 1e-6;
+        const double expected[4] = {exact.xMin * unit, exact.yMin * unit, exact.xMax * unit, exact.yMax * unit};
+        bool box = true;
+        for (int k = 0; k < 4; ++k)
+            box = box && std::fabs(record->box[k] - expected[k]) <= tolerance;
+        badCurves += !same;
+        badBoxes += !box;
+        if ((!same || !box) && firstBad < 0)
+            firstBad = g;
+    }
+    EXPECT_GT(outlines, 3000);
+    EXPECT_EQ(badCurves, 0) << "first bad glyph " << firstBad;
+    EXPECT_EQ(badBoxes, 0) << "first bad glyph " << firstBad;
+    EXPECT_EQ(badAdvances, 0);
+}
+
+// LookupGlyph agrees with FreeType's character map on every code of the first three planes.
+void CheckCharacterMap(const ConvertedFont& converted, const FreeTypeFont& source)
+{
+    int32_t mapped = 0, wrong = 0;
+    uint32_t firstWrong = 0;
+    for (uint32_t code = 0; code < 0x30000; ++code)
+    {
+        const uint32_t expected = source.GlyphOf(code);
+        mapped += expected != 0;
+        if (uint32_t(LookupGlyph(converted.font, code)) != expected && wrong++ == 0)
+            firstWrong = code;
+    }
+    EXPECT_EQ(wrong, 0) << "first wrong code " << std::hex << firstWrong;
+    EXPECT_EQ(mapped, converted.report.mappedCodes);
+    EXPECT_GT(mapped, 4000);
+}
+
+// LookupKerning gives FreeType's kerning: every non-zero pair of the whole font (found by
+// asking FreeType for every pair of glyphs) and zero for every other pair of Latin characters.
+void CheckKerning(const ConvertedFont& converted, const FreeTypeFont& source)
+{
+    FT_Face face = static_cast<FT_Face>(source.Handle());
+    const uint32_t glyphCount = uint32_t(source.GlyphCount());
+    auto expected = [&](uint32_t left, uint32_t right) {
+        FT_Vector kerning = {0, 0};
+        EXPECT_EQ(FT_Get_Kerning(face, left, right, FT_KERNING_UNSCALED, &kerning), 0);
+        return float(double(kerning.x) / source.UnitsPerEm());
+    };
+    auto actual = [&](uint32_t left, uint32_t right) {
+        return LookupKerning(converted.font, GetGlyphRecord(converted.font, int32_t(right)), int32_t(left));
+    };
+    int32_t kerned = 0, wrong = 0;
+    for (uint32_t left = 0; left < glyphCount; ++left)
+    {
+        for (uint32_t right = 0; right < glyphCount; ++right)
+        {
+            FT_Vector kerning = {0, 0};
+            if (FT_Get_Kerning(face, left, right, FT_KERNING_UNSCALED, &kerning) != 0 || kerning.x == 0)
+                continue;
+            ++kerned;
+            wrong += actual(left, right) != expected(left, right);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(kerned, converted.report.kernPairs);
+    EXPECT_GT(kerned, 400);
+    for (uint32_t left = ' '; left < 0x250; ++left)
+    {
+        for (uint32_t right = ' '; right < 0x250; ++right)
+        {
+            const uint32_t l = source.GlyphOf(left);
+            const uint32_t r = source.GlyphOf(right);
+            if (l != 0 && r != 0)
+            {
+                EXPECT_EQ(actual(l, r), expected(l, r)) << std::hex << left << " " << right;
+            }
+        }
+    }
+}
+
+// The metric chunks hold the font's own metrics in em units with y up, and the decoration
+// chunks point at band data of a solid line from x 0 to 1 between the line's lower and upper
+// edge, one band each way, as decoration vertices sample it.
+void CheckMetricChunks(const ConvertedFont& converted, const FreeTypeFont& source)
+{
+    FT_Face face = static_cast<FT_Face>(source.Handle());
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    ASSERT_NE(os2, nullptr);
+    const float unit = 1.0f / float(source.UnitsPerEm());
+
+    const float* capHeight = static_cast<const float*>(FindChunk(converted.font, kChunkCapHeight));
+    ASSERT_NE(capHeight, nullptr);
+    if (os2->version >= 2)
+    {
+        EXPECT_EQ(*capHeight, float(os2->sCapHeight) * unit);
+    }
+    else
+    {
+        // The top of the 'H', from FreeType's bounding box.
+        std::vector<QuadraticBezier2> curves;
+        ASSERT_TRUE(source.GlyphOutline(source.GlyphOf('H'), &curves, nullptr));
+        FT_BBox box;
+        ASSERT_EQ(FT_Outline_Get_BBox(&face->glyph->outline, &box), 0);
+        EXPECT_EQ(*capHeight, float(box.yMax) * unit);
+    }
+
+    const auto* superscript = static_cast<const ScriptTransform*>(FindChunk(converted.font, kChunkSuperscript));
+    const auto* subscript = static_cast<const ScriptTransform*>(FindChunk(converted.font, kChunkSubscript));
+    ASSERT_NE(superscript, nullptr);
+    ASSERT_NE(subscript, nullptr);
+    EXPECT_EQ(superscript->scale[1], float(os2->ySuperscriptYSize) * unit);
+    EXPECT_GT(superscript->offset[1], 0.2f) << "superscripts sit above the baseline";
+    EXPECT_LT(subscript->offset[1], -0.05f) << "subscripts sit below the baseline";
+    EXPECT_EQ(subscript->offset[1], -float(os2->ySubscriptYOffset) * unit);
+
+    struct Line
+    {
+        uint32_t tag;
+        float thickness;
+        float middle; // the line's centre above the baseline
+    };
+    const Line lines[] = {
+        {kChunkUnderline, float(face->underline_thickness) * unit, float(face->underline_position) * unit},
+        {kChunkStrikethrough, float(os2->yStrikeoutSize) * unit,
+            float(os2->yStrikeoutPosition) * unit - 0.5f * float(os2->yStrikeoutSize) * unit},
+    };
+    const Testing::BandImage bands = {int32_t(converted.header->bandDescriptor.width),
+        reinterpret_cast<const uint16_t(*)[2]>(converted.bandTexels.data())};
+    for (const Line& line : lines)
+    {
+        const auto* metrics = static_cast<const DecorationMetrics*>(FindChunk(converted.font, line.tag));
+        ASSERT_NE(metrics, nullptr);
+        EXPECT_FLOAT_EQ(metrics->thickness, line.thickness);
+        EXPECT_NEAR(metrics->position + 0.5f * metrics->thickness, line.middle, 1e-6f);
+        const int32_t location[2] = {metrics->bandLocation[0], metrics->bandLocation[1]};
+        // Header 0: the one horizontal band, whose rays cross the two upright edges; header 1:
+        // the one vertical band, whose rays cross the two level edges. Together: the rectangle.
+        float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+        for (int32_t band = 0; band < 2; ++band)
+        {
+            const std::vector<uint32_t> list = Testing::ReadBandList(bands, location, band);
+            ASSERT_EQ(list.size(), 2u);
+            for (uint32_t at : list)
+            {
+                const QuadraticBezier2 curve = Testing::ReadCurve(converted.curveTexels.data(), kTexelFormatHalf,
+                    int32_t(converted.header->curveDescriptor.width), int32_t(at & 0xFFFF), int32_t(at >> 16));
+                const bool upright = curve.p0.x == curve.p2.x;
+                EXPECT_EQ(upright, band == 0);
+                for (const Point2& p : {curve.p0, curve.p1, curve.p2})
+                {
+                    box[0] = std::min(box[0], p.x);
+                    box[1] = std::min(box[1], p.y);
+                    box[2] = std::max(box[2], p.x);
+                    box[3] = std::max(box[3], p.y);
+                }
+            }
+        }
+        EXPECT_EQ(box[0], 0.0f);
+        EXPECT_EQ(box[2], 1.0f);
+        EXPECT_EQ(box[1], StoredHalf(metrics->position));
+        EXPECT_EQ(box[3], StoredHalf(metrics->position + metrics->thickness));
+    }
+}
+
+class FontConvert : public ::testing::TestWithParam<FontCase>
+{
+};
+
+// One conversion per font (a few seconds under the sanitizers) serves every check.
+TEST_P(FontConvert, ReadsBackAsFreeTypeReadsTheFont)
+{
+    const FontCase& c = GetParam();
+    ConvertedFont converted;
+    ASSERT_NO_FATAL_FAILURE(converted.Load(c.path));
+    FreeTypeFont source;
+    ASSERT_TRUE(source.Open(c.path));
+    {
+        SCOPED_TRACE("glyph curves");
+        CheckGlyphCurves(c, converted, source);
+    }
+    {
+        SCOPED_TRACE("character map");
+        CheckCharacterMap(converted, source);
+    }
+    {
+        SCOPED_TRACE("kerning");
+        CheckKerning(converted, source);
+    }
+    {
+        SCOPED_TRACE("metric chunks");
+        CheckMetricChunks(converted, source);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FontConvert, ::testing::ValuesIn(kFonts),
+    [](const ::testing::TestParamInfo<FontCase>& info) { return info.param.cubic ? "Cubic" : "Quadratic"; });
+
+} // namespace
+} // namespace Vorn
