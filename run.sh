@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
-# Builds vorn and runs its main job. Does all set-up on a fresh Debian 12 machine as root.
+# Builds vorn and runs its main job: vorn-compile turns the sample pictures in samples/ (SVG and
+# Morvel text) into glyph albums, picture albums and Morvel text under build/samples/. Does all
+# set-up on a fresh Debian 12 machine as root.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build/release
-# Until the compiler and the viewer exist, the main job is the base library's self-check.
 ./build/release/tools/vorn-selfcheck
+
+compile=./build/release/programs/vorn-compile
+out=build/samples
+mkdir -p "$out"
+for input in samples/*.svg samples/*.txt; do
+  [ -e "$input" ] || continue
+  name=$(basename "${input%.*}")
+  # A glyph album and the drawing written back as Morvel text, then a picture album.
+  "$compile" "$input" -o "$out/$name.vorn" -g "$out/$name.txt"
+  echo "$input -> $out/$name.vorn, $out/$name.txt"
+done
+echo "The compiled albums and Morvel text are in $out/."

@@ -7,15 +7,20 @@ cd "$(dirname "$0")"
 ./tools/install-deps.sh
 
 jobs=$(nproc)
+# Paths relative to the checkout, so a fresh clone in another folder still hits the compiler cache.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 configure() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DVORN_WERROR=ON "$@" >"$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; return 1; }
 }
 mkdir -p build
-configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-configure build/asan -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BENCH=OFF
-configure build/mingw -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+# Debug information is half of the compile time: the optimised build goes without it and the
+# sanitizer build keeps line tables for its reports.
+configure build/release -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+configure build/asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DVORN_SANITIZE=ON -DVORN_BENCH=OFF
+configure build/mingw -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DVORN_TESTS=OFF -DVORN_BENCH=OFF
 
 # The three builds share the processors; each one's log is shown if it fails.

@@ -57,7 +57,20 @@ using ResultCode = uint32_t;
     X(kResultInvalidScaleKind, 'ivsk', "Scale kind must be \"x\", \"y\", \"z\", \"xy\" or \"xyz\".") \
     X(kResultInvalidGradientKind, 'ivgk', "Gradient kind must be \"linear\" or \"radial\".") \
     X(kResultInvalidCanvasRange, 'ivcr', "Canvas range must be wider or higher than zero.") \
-    X(kResultNestingTooDeep, 'NEST', "Groups are nested too deeply; flatten the drawing.")
+    X(kResultNestingTooDeep, 'NEST', "Groups are nested too deeply; flatten the drawing.") \
+    X(kResultMissingGlyph, 'mgly', "Font has no Glyph for an index below its glyph_count; add the Glyph or lower glyph_count.") \
+    X(kResultInvalidGlyphIndex, 'ivgi', "A glyph index is not below the Font's glyph_count.") \
+    X(kResultInvalidCharacterSpan, 'ivcs', "CharMap maps no code point or reaches past U+10FFFF.") \
+    X(kResultColorCountMismatch, 'dcmm', "Component Color must hold one colour per glyph index.") \
+    X(kResultComponentDepth, 'cmdp', "Glyph Components refer through more than 64 glyphs; flatten the outlines.") \
+    X(kResultComponentSize, 'cmsz', "Glyph Components gather more than 65536 glyphs and curves for one glyph, or 16777216 for the Font.") \
+    X(kResultAlbumTooLarge, 'SIZE', "Album too large.") \
+    X(kResultAlbumWrite, 'WRIT', "Cannot write Vorn output file.") \
+    X(kResultTooManyCurves, 'CRVS', "Path has more than 8192 curves in one subpath or fill; split it into smaller parts.") \
+    X(kResultCurveNotFinite, 'CRVF', "Path has a coordinate that is infinite or not a number.") \
+    X(kResultTextureFull, 'TFUL', "Texture is full: the texels do not fit into the rows left; size the texture by the counting pass.") \
+    X(kResultTextureCursor, 'TCUR', "Texture cursor lies outside its texture, or the texture is larger than 65536 texels either way or has rows shorter than a stroke piece (6 texels).") \
+    X(kResultIndexOverflow, 'IX16', "Geometry needs vertex numbers above 65535, which 16-bit indices cannot hold; use 32-bit indices or fewer vertices per buffer.")
 
 enum : ResultCode
 {

@@ -73,11 +73,15 @@ ResultCode NameStructure::Resolve(StructureDocument*)
 
 void NameStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) const
 {
-    if (!text || !text[0] || !firstChild || !IsStringNode(GetFirstChild()))
+    // The data as it stands, not as a resolve found it: a text read without resolving (or
+    // whose resolve stopped early) writes the same.
+    if (!firstChild || !IsStringNode(GetFirstChild()))
         return;
     const StringNode* strings = static_cast<const StringNode*>(GetFirstChild());
+    if (strings->values.count == 0 || strings->values[0].IsEmpty())
+        return;
     buffer.WriteLine("Name {string {", 0, buffer.FollowsContent());
-    buffer.PutQuotedString(text);
+    buffer.PutQuotedString(strings->values[0].GetText());
     for (int32_t i = 1; i < strings->values.count; ++i)
     {
         buffer.WriteText(", ");
@@ -106,7 +110,7 @@ void MessageStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) co
     const StringNode* strings = static_cast<const StringNode*>(FindFirstChildOfType(kValueString));
     if (!strings || strings->values.count == 0)
         return;
-    const StructureNode* before = PreviousStructure(this);
+    const StructureNode* before = buffer.previousStructure;
     bool blankLine = buffer.FollowsContent() && !(before && before->type == 'mess');
     buffer.WriteLine("Message (kind = ", 0, blankLine);
     buffer.PutQuotedString(kind.GetText());

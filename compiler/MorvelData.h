@@ -8,6 +8,8 @@ namespace Vorn
 
 using FloatNode = TypedValueNode<float>;
 using ByteNode = TypedValueNode<uint8_t>;
+using UInt16Node = TypedValueNode<uint16_t>;
+using UInt32Node = TypedValueNode<uint32_t>;
 using StringNode = TypedValueNode<InlineString>;
 using ReferenceNode = TypedValueNode<NodeReference>;
 
@@ -26,6 +28,12 @@ inline bool IsFloatNode(const StructureNode* node, int32_t arraySize)
 inline const FloatNode* FindFirstFloatChild(const StructureNode* parent)
 {
     return static_cast<const FloatNode*>(parent->FindFirstChildOfType(kValueFloat));
+}
+
+// The first uint32 child in child order, or null.
+inline UInt32Node* FindFirstUInt32Child(const StructureNode* parent)
+{
+    return static_cast<UInt32Node*>(parent->FindFirstChildOfType(kValueUInt32));
 }
 
 } // namespace Vorn

@@ -1,9 +1,14 @@
 #include "compiler/MorvelDocument.h"
 
 #include "base/Text.h"
+#include "compiler/AlternateStructures.h"
 #include "compiler/CanvasStructure.h"
+#include "compiler/ColorGlyphStructures.h"
 #include "compiler/FillStructure.h"
+#include "compiler/FontMetricStructures.h"
+#include "compiler/FontStructure.h"
 #include "compiler/GeometryStructure.h"
+#include "compiler/GlyphStructure.h"
 #include "compiler/LayerStructure.h"
 #include "compiler/NameStructures.h"
 #include "compiler/NodeStructures.h"
@@ -11,6 +16,7 @@
 #include "compiler/ShapeStructures.h"
 #include "compiler/StrokeStructure.h"
 #include "compiler/StyleStructures.h"
+#include "compiler/SubstitutionStructures.h"
 #include "compiler/TransformStructures.h"
 
 #include <cfloat>
@@ -60,6 +66,24 @@ constexpr StructureMaker kStructureMakers[] = {
     {"Circle", Make<CircleStructure>},
     {"Polygon", Make<PolygonStructure>},
     {"Path", Make<PathStructure>},
+    {"Font", Make<FontStructure>},
+    {"Metric", Make<MetricStructure>},
+    {"CharMap", Make<CharMapStructure>},
+    {"Advance", Make<AdvanceStructure>},
+    {"Bearing", Make<BearingStructure>},
+    {"Caret", Make<CaretStructure>},
+    {"Kern", Make<KernStructure>},
+    {"Match", Make<MatchStructure>},
+    {"Rule", Make<RuleStructure>},
+    {"Sequence", Make<SequenceStructure>},
+    {"Alternate", Make<AlternateStructure>},
+    {"Anchor", Make<AnchorStructure>},
+    {"Component", Make<ComponentStructure>},
+    {"Emoji", Make<EmojiStructure>},
+    {"Glyph", Make<GlyphStructure>},
+    // Written by the font writer, so read back as well.
+    {"Decompose", Make<DecomposeStructure>},
+    {"Paint", Make<PaintStructure>},
 };
 
 bool IsFinite(float x)
@@ -107,6 +131,11 @@ ResultCode MorvelDocument::Resolve()
     VORN_RETURN_IF_ERROR(StructureDocument::Resolve());
     for (StructureNode* child = root.GetFirstChild(); child; child = child->GetNextSibling())
         ResolveSubtree(this, child);
+    for (StructureNode* child = root.GetFirstChild(); child; child = child->GetNextSibling())
+    {
+        if (child->type == 'font')
+            VORN_RETURN_IF_ERROR(FinishFont(static_cast<FontStructure*>(child), this));
+    }
     return kResultOkay;
 }
 

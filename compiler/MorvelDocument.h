@@ -32,9 +32,10 @@ public:
     StructureNode* MakeNode(const InlineString& identifier) override;
     // Canvas, Layer, Group, Object, Instance, Font and any geometry.
     bool AcceptTopLevel(StructureNode* node) override;
-    // Resolves every structure, then composes world matrices and transforms the curves. The
-    // first failing structure's code is returned and nothing is transformed. Running it again
-    // on the same tree gives the same result: every resolve rebuilds what it sets.
+    // Resolves every structure, then composes world matrices and transforms the curves, then
+    // finishes every top-level Font (FinishFont). The first failing structure's code is
+    // returned and nothing is transformed. Running it again on the same tree gives the same
+    // result: every resolve rebuilds what it sets.
     [[nodiscard]] ResultCode Resolve() override;
 
     // Sets the canvas rectangle and the square mapping from the intervals (x0, x1), (y0, y1),

@@ -7,12 +7,14 @@
 namespace Vorn
 {
 
-const StructureNode* PreviousStructure(const StructureNode* structure)
+void WriteStructure(const StructureNode* node, MorvelDocument* document, MorvelTextBuffer& buffer)
 {
-    const TreeNode* node = structure->prev;
-    while (node && IsDataNode(static_cast<const StructureNode*>(node)))
-        node = node->prev;
-    return static_cast<const StructureNode*>(node);
+    if (IsDataNode(node))
+        return;
+    uint64_t before = buffer.written;
+    static_cast<const MorvelStructure*>(node)->WriteMorvel(document, buffer);
+    if (buffer.written != before)
+        buffer.previousStructure = node;
 }
 
 bool WriteChildren(const StructureNode* structure, MorvelDocument* document, MorvelTextBuffer& buffer)
@@ -20,10 +22,7 @@ bool WriteChildren(const StructureNode* structure, MorvelDocument* document, Mor
     uint64_t before = buffer.written;
     ++buffer.depth;
     for (const StructureNode* child = structure->GetFirstChild(); child; child = child->GetNextSibling())
-    {
-        if (!IsDataNode(child))
-            static_cast<const MorvelStructure*>(child)->WriteMorvel(document, buffer);
-    }
+        WriteStructure(child, document, buffer);
     --buffer.depth;
     return buffer.written != before;
 }
@@ -47,10 +46,19 @@ void WriteMorvelFile(MorvelDocument* document, MorvelTextBuffer& buffer)
     for (const StructureNode* child = document->root.GetFirstChild(); child; child = child->GetNextSibling())
     {
         buffer.depth = 0;
-        if (!IsDataNode(child))
-            static_cast<const MorvelStructure*>(child)->WriteMorvel(document, buffer);
+        WriteStructure(child, document, buffer);
     }
     buffer.depth = 0;
+}
+
+bool MatchProperty(const InlineString& identifier, const char* name, uint32_t valueType, void* field,
+                   uint32_t* type, void** value)
+{
+    if (!(identifier == name))
+        return false;
+    *type = valueType;
+    *value = field;
+    return true;
 }
 
 ResultCode GetOnlyChild(const StructureNode* structure, StructureNode** child)

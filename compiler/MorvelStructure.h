@@ -36,8 +36,9 @@ inline bool IsDataNode(const StructureNode* node)
     return node->baseType == kBaseTypePrimitive;
 }
 
-// The nearest previous sibling that is a structure, skipping data children; null if none.
-const StructureNode* PreviousStructure(const StructureNode* structure);
+// Writes a structure at the buffer's depth and, when it wrote anything, makes it the buffer's
+// previousStructure; a data node writes nothing here (its parent class writes it).
+void WriteStructure(const StructureNode* node, MorvelDocument* document, MorvelTextBuffer& buffer);
 
 // The children that are structures, written one level deeper in child order. True when they
 // wrote anything (some structures write nothing, a Name without text for one).
@@ -49,6 +50,11 @@ Affine3 CombineTransforms(const StructureNode* structure);
 
 // Writes a header comment and every top-level structure of the document at depth 0.
 void WriteMorvelFile(MorvelDocument* document, MorvelTextBuffer& buffer);
+
+// The LookupProperty answer for one property: when identifier is name, the value type and the
+// field in type and value, and true.
+bool MatchProperty(const InlineString& identifier, const char* name, uint32_t valueType, void* field,
+                   uint32_t* type, void** value);
 
 // 'MSSB' without children, 'EXSB' with more than one; else the only child.
 [[nodiscard]] ResultCode GetOnlyChild(const StructureNode* structure, StructureNode** child);

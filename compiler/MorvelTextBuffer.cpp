@@ -87,6 +87,7 @@ void MorvelTextBuffer::OpenBlock()
 {
     WriteLine("{\n", 0, false);
     blockStart = true;
+    previousStructure = nullptr;
 }
 
 void MorvelTextBuffer::CloseBlock()

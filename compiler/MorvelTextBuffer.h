@@ -7,6 +7,8 @@
 namespace Vorn
 {
 
+class StructureNode;
+
 // Receives count bytes of text; false means the bytes were not taken.
 using MorvelWriteCallback = bool (*)(const void* data, uint32_t count, void* userData);
 
@@ -22,6 +24,10 @@ public:
     int32_t depth = 0;   // indentation depth of the structure being written
     bool blockStart = true; // nothing written since the last "{" line (or the file header)
     uint64_t written = 0;   // bytes handed to Write and PutChar so far, taken or not
+    // The structure written last at the current depth (one that wrote nothing does not count);
+    // null at a block start. Rules such as "no empty line between two Metrics" look here rather
+    // than at the tree, where a sibling that writes nothing would change the text read back.
+    const StructureNode* previousStructure = nullptr;
 
     MorvelTextBuffer(MorvelWriteCallback callback, void* userDataIn);
     // Hands the pending bytes to the callback (its answer is not looked at), frees the block.

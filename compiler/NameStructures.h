@@ -16,7 +16,8 @@ public:
     bool AcceptChild(StructureDocument* document, StructureNode* child) override;
     // Exactly one string child ('MSSB', 'EXSB') holding at least one string ('IVDF').
     [[nodiscard]] ResultCode Resolve(StructureDocument* document) override;
-    // Nothing for a null or empty text; else one line with every string of the child.
+    // Nothing when the first string is missing or empty; else one line with every string of
+    // the child.
     void WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const override;
 };
 

@@ -211,7 +211,7 @@ void ColorStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) cons
     }
     if (!data)
         return;
-    const StructureNode* before = PreviousStructure(this);
+    const StructureNode* before = buffer.previousStructure;
     bool blankLine = buffer.FollowsContent() && !(before && before->type == 'colr') &&
                      !(parent && GetParent()->type == 'comp');
     buffer.WriteLine("Color", 0, blankLine);

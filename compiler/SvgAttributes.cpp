@@ -39,6 +39,21 @@ int32_t NameLength(const char* text, bool wide)
     }
 }
 
+// The name at text, blanks, the separator and the blanks after it: the position after them;
+// null when they do not stand there.
+const char* ReadNameAndSeparator(const char* text, bool wide, char separator, int32_t* nameLength)
+{
+    *nameLength = NameLength(text, wide);
+    if (*nameLength == 0)
+        return nullptr;
+    const char* p = text + *nameLength;
+    p += CountBlanks(p);
+    if (*p != separator)
+        return nullptr;
+    ++p;
+    return p + CountBlanks(p);
+}
+
 // Length of the value without its trailing blanks.
 int32_t TrimmedLength(const char* value, int32_t length)
 {
@@ -56,18 +71,10 @@ char ToLower(char c)
 
 bool ReadAttribute(const char** cursor, SvgAttribute* attribute)
 {
-    const char* p = *cursor;
-    int32_t nameLength = NameLength(p, true);
-    if (nameLength == 0)
-        return false;
-    const char* name = p;
-    p += nameLength;
-    p += CountBlanks(p);
-    if (*p != '=')
-        return false;
-    ++p;
-    p += CountBlanks(p);
-    if (*p != '"')
+    const char* name = *cursor;
+    int32_t nameLength = 0;
+    const char* p = ReadNameAndSeparator(name, true, '=', &nameLength);
+    if (!p || *p != '"')
         return false;
     ++p;
     p += CountBlanks(p);
@@ -96,16 +103,11 @@ bool ReadStyleDeclaration(const char** cursor, SvgAttribute* declaration)
         p += CountBlanks(p);
     }
     *cursor = p;
-    int32_t nameLength = NameLength(p, false);
-    if (nameLength == 0)
-        return false;
     const char* name = p;
-    p += nameLength;
-    p += CountBlanks(p);
-    if (*p != ':')
+    int32_t nameLength = 0;
+    p = ReadNameAndSeparator(name, false, ':', &nameLength);
+    if (!p)
         return false;
-    ++p;
-    p += CountBlanks(p);
     const char* value = p;
     while (*p != 0 && *p != ';' && *p != '"')
         ++p;

@@ -31,39 +31,51 @@ float NumberValue(const SvgAttribute& attribute)
     return value;
 }
 
-// One attribute the element reads itself, by name.
-struct OwnAttribute
+// The numeric attributes an element reads itself: their names, values (0 when missing) and
+// whether each was given; a later attribute replaces an earlier one.
+struct NumberAttributes
 {
-    const char* name;
-    const SvgAttribute* found; // the last one read, null when missing
+    const char* const* names;
+    int32_t count;
+    float values[6];
+    bool given[6];
+
+    NumberAttributes(const char* const* namesIn, int32_t countIn) : names(namesIn), count(countIn)
+    {
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            values[i] = 0.0f;
+            given[i] = false;
+        }
+    }
+
+    // Takes the attribute when it is one of the names; false otherwise.
+    bool Take(const SvgAttribute& attribute)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (AttributeNameIs(attribute, names[i]))
+            {
+                values[i] = NumberValue(attribute);
+                given[i] = true;
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
-// Reads the element's attributes into a freshly pushed style record; those named in own are
-// kept for the element instead (a later one replaces an earlier one).
-SvgStyleRecord* ReadShapeAttributes(SvgReader* reader, const char* cursor, OwnAttribute* own, int32_t ownCount,
-                                    SvgAttribute* storage)
+// Pushes a style record and reads the element's attributes: its own numbers into numbers,
+// every other attribute into the record.
+void ReadShapeAttributes(SvgReader* reader, const char* cursor, NumberAttributes* numbers)
 {
     SvgStyleRecord* record = reader->PushStyle();
     SvgAttribute attribute;
     while (ReadAttribute(&cursor, &attribute))
     {
-        int32_t i = 0;
-        while (i < ownCount && !AttributeNameIs(attribute, own[i].name))
-            ++i;
-        if (i == ownCount)
-        {
+        if (!numbers->Take(attribute))
             SetPresentationAttribute(attribute, record, false);
-            continue;
-        }
-        storage[i] = attribute;
-        own[i].found = &storage[i];
     }
-    return record;
-}
-
-float OwnNumber(const OwnAttribute& own)
-{
-    return own.found ? NumberValue(*own.found) : 0.0f;
 }
 
 // Appends the shape to the container with its common children: the transforms (the y flip
@@ -92,11 +104,13 @@ void AppendPoints(StructureNode* shape, const float* values, int32_t count)
 // An ellipse (or circle) with positive finite radii around a finite centre.
 void ReadEllipse(SvgReader* reader, const char* cursor, bool circle)
 {
-    OwnAttribute own[4] = {{"cx", nullptr}, {"cy", nullptr}, {circle ? "r" : "rx", nullptr}, {"ry", nullptr}};
-    SvgAttribute storage[4];
-    ReadShapeAttributes(reader, cursor, own, circle ? 3 : 4, storage);
-    float centre[2] = {OwnNumber(own[0]), OwnNumber(own[1])};
-    float radii[2] = {OwnNumber(own[2]), circle ? OwnNumber(own[2]) : OwnNumber(own[3])};
+    static const char* const kNames[4] = {"cx", "cy", "rx", "ry"};
+    static const char* const kCircleNames[3] = {"cx", "cy", "r"};
+    NumberAttributes numbers(circle ? kCircleNames : kNames, circle ? 3 : 4);
+    ReadShapeAttributes(reader, cursor, &numbers);
+    const float* v = numbers.values;
+    float centre[2] = {v[0], v[1]};
+    float radii[2] = {v[2], circle ? v[2] : v[3]};
     // A zero radius disables the shape.
     if (radii[0] > 0.0f && radii[1] > 0.0f)
     {
@@ -195,22 +209,28 @@ void SetStopProperty(const SvgAttribute& attribute, InlineString* color, InlineS
         opacity->Set(attribute.value, attribute.valueLength);
 }
 
-// The attributes both gradient elements share; false for any other.
-bool ReadGradientAttribute(SvgGradient* gradient, const SvgAttribute& attribute, Matrix3* transform)
+// Reads a gradient element's attributes: id, gradientUnits and gradientTransform (the
+// identity when missing or unreadable) into the gradient and transform, and its own numbers.
+// Other attributes are ignored.
+void ReadGradientAttributes(SvgGradient* gradient, const char* cursor, NumberAttributes* numbers, Matrix3* transform)
 {
-    if (AttributeNameIs(attribute, "id"))
-        gradient->id.Set(attribute.value, attribute.valueLength);
-    else if (AttributeNameIs(attribute, "gradienttransform"))
+    transform->SetIdentity();
+    SvgAttribute attribute;
+    while (ReadAttribute(&cursor, &attribute))
     {
-        InlineString text(attribute.value, attribute.valueLength);
-        transform->SetIdentity();
-        (void)ParseGradientTransform(text.GetText(), transform);
+        if (AttributeNameIs(attribute, "id"))
+            gradient->id.Set(attribute.value, attribute.valueLength);
+        else if (AttributeNameIs(attribute, "gradienttransform"))
+        {
+            InlineString text(attribute.value, attribute.valueLength);
+            transform->SetIdentity();
+            (void)ParseGradientTransform(text.GetText(), transform);
+        }
+        else if (AttributeNameIs(attribute, "gradientunits"))
+            gradient->objectUnits = !TextEqualCaselessN(attribute.value, "userSpaceOnUse", attribute.valueLength);
+        else
+            numbers->Take(attribute);
     }
-    else if (AttributeNameIs(attribute, "gradientunits"))
-        gradient->objectUnits = !TextEqualCaselessN(attribute.value, "userSpaceOnUse", attribute.valueLength);
-    else
-        return false;
-    return true;
 }
 
 } // namespace
@@ -266,31 +286,29 @@ bool ReadSvgElement(SvgReader* reader, const char* cursor)
 
 void ReadLineElement(SvgReader* reader, const char* cursor)
 {
-    OwnAttribute own[4] = {{"x1", nullptr}, {"y1", nullptr}, {"x2", nullptr}, {"y2", nullptr}};
-    SvgAttribute storage[4];
-    ReadShapeAttributes(reader, cursor, own, 4, storage);
-    const float points[4] = {OwnNumber(own[0]), OwnNumber(own[1]), OwnNumber(own[2]), OwnNumber(own[3])};
+    static const char* const kNames[4] = {"x1", "y1", "x2", "y2"};
+    NumberAttributes numbers(kNames, 4);
+    ReadShapeAttributes(reader, cursor, &numbers);
     LineStructure* shape = new LineStructure;
     AppendShape(reader, shape);
-    AppendPoints(shape, points, 4);
+    AppendPoints(shape, numbers.values, 4);
     reader->PopStyle();
 }
 
 void ReadRectElement(SvgReader* reader, const char* cursor)
 {
-    OwnAttribute own[6] = {{"x", nullptr},     {"y", nullptr},  {"width", nullptr},
-                           {"height", nullptr}, {"rx", nullptr}, {"ry", nullptr}};
-    SvgAttribute storage[6];
-    ReadShapeAttributes(reader, cursor, own, 6, storage);
-    float x = OwnNumber(own[0]);
-    float y = OwnNumber(own[1]);
-    float width = OwnNumber(own[2]);
-    float height = OwnNumber(own[3]);
-    float rx = OwnNumber(own[4]);
-    float ry = OwnNumber(own[5]);
-    if (own[4].found && !own[5].found)
+    static const char* const kNames[6] = {"x", "y", "width", "height", "rx", "ry"};
+    NumberAttributes numbers(kNames, 6);
+    ReadShapeAttributes(reader, cursor, &numbers);
+    float x = numbers.values[0];
+    float y = numbers.values[1];
+    float width = numbers.values[2];
+    float height = numbers.values[3];
+    float rx = numbers.values[4];
+    float ry = numbers.values[5];
+    if (numbers.given[4] && !numbers.given[5])
         ry = rx;
-    else if (own[5].found && !own[4].found)
+    else if (numbers.given[5] && !numbers.given[4])
         rx = ry;
     const float corners[4] = {x, y, x + width, y + height};
     // A zero width or height disables the shape; negative radii are an error.
@@ -351,35 +369,20 @@ void ReadPathElement(SvgReader* reader, const char* cursor)
 void ReadLinearGradientElement(SvgReader* reader, const char* cursor)
 {
     SvgGradient* gradient = reader->openGradient;
+    static const char* const kNames[4] = {"x1", "y1", "x2", "y2"};
+    NumberAttributes numbers(kNames, 4);
     Matrix3 transform;
-    transform.SetIdentity();
-    float x1 = 0.0f;
-    float y1 = 0.0f;
-    float x2 = 0.0f;
-    float y2 = 0.0f;
-    SvgAttribute attribute;
-    while (ReadAttribute(&cursor, &attribute))
-    {
-        if (ReadGradientAttribute(gradient, attribute, &transform))
-            continue;
-        if (AttributeNameIs(attribute, "x1"))
-            x1 = NumberValue(attribute);
-        else if (AttributeNameIs(attribute, "y1"))
-            y1 = NumberValue(attribute);
-        else if (AttributeNameIs(attribute, "x2"))
-            x2 = NumberValue(attribute);
-        else if (AttributeNameIs(attribute, "y2"))
-            y2 = NumberValue(attribute);
-    }
+    ReadGradientAttributes(gradient, cursor, &numbers, &transform);
+    const float* v = numbers.values;
     // The line function a0 x + b0 y + c0 is 0 at (x1, y1) and 1 at (x2, y2); the gradient's
     // coefficients are it at points mapped back through the transform: (a0, b0, c0) N with
     // N the inverse transform.
-    float dx = x2 - x1;
-    float dy = y2 - y1;
+    float dx = v[2] - v[0];
+    float dy = v[3] - v[1];
     float k = 1.0f / (dx * dx + dy * dy);
     float a0 = k * dx;
     float b0 = k * dy;
-    float c0 = -(a0 * x1 + b0 * y1);
+    float c0 = -(a0 * v[0] + b0 * v[1]);
     Matrix3 n = Inverse(transform);
     gradient->a = a0 * n(0, 0) + b0 * n(1, 0) + c0 * n(2, 0);
     gradient->b = a0 * n(0, 1) + b0 * n(1, 1) + c0 * n(2, 1);
@@ -392,28 +395,16 @@ void ReadLinearGradientElement(SvgReader* reader, const char* cursor)
 void ReadRadialGradientElement(SvgReader* reader, const char* cursor)
 {
     SvgGradient* gradient = reader->openGradient;
+    static const char* const kNames[3] = {"cx", "cy", "r"};
+    NumberAttributes numbers(kNames, 3);
     Matrix3 m;
-    m.SetIdentity();
-    float cx = 0.0f;
-    float cy = 0.0f;
-    float r = 0.0f;
-    SvgAttribute attribute;
-    while (ReadAttribute(&cursor, &attribute))
-    {
-        if (ReadGradientAttribute(gradient, attribute, &m))
-            continue;
-        if (AttributeNameIs(attribute, "cx"))
-            cx = NumberValue(attribute);
-        else if (AttributeNameIs(attribute, "cy"))
-            cy = NumberValue(attribute);
-        else if (AttributeNameIs(attribute, "r"))
-            r = NumberValue(attribute);
-    }
-    gradient->a = m(0, 0) * cx + m(0, 1) * cy + m(0, 2);
-    gradient->b = m(1, 0) * cx + m(1, 1) * cy + m(1, 2);
+    ReadGradientAttributes(gradient, cursor, &numbers, &m);
+    const float* v = numbers.values;
+    gradient->a = m(0, 0) * v[0] + m(0, 1) * v[1] + m(0, 2);
+    gradient->b = m(1, 0) * v[0] + m(1, 1) * v[1] + m(1, 2);
     float scaleX = Sqrt(m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0));
     float scaleY = Sqrt(m(0, 1) * m(0, 1) + m(1, 1) * m(1, 1));
-    gradient->c = r * (scaleX > scaleY ? scaleX : scaleY);
+    gradient->c = v[2] * (scaleX > scaleY ? scaleX : scaleY);
     // A radius of 0 paints the last stop's colour.
     gradient->singleColor = !(gradient->c > 0.0f) || !std::isfinite(gradient->c) || !std::isfinite(gradient->a) ||
                             !std::isfinite(gradient->b);

@@ -77,7 +77,7 @@ TransformStructureBase::TransformStructureBase(uint32_t typeCode) : MorvelStruct
 
 void TransformStructureBase::WriteStart(MorvelTextBuffer& buffer) const
 {
-    const StructureNode* before = PreviousStructure(this);
+    const StructureNode* before = buffer.previousStructure;
     bool blankLine = buffer.FollowsContent() && !(before && before->baseType == kBaseTypeTransform);
     buffer.WriteLine("", 0, blankLine);
 }

@@ -1,6 +1,7 @@
 #include "renderer/GlyphGeometry.h"
 
 #include "base/ColorConversions.h"
+#include "renderer/EffectPasses.h"
 #include "renderer/FontFile.h"
 #include "renderer/GeometryBuilderTable.h"
 #include "renderer/GeometryWriterVariants.h"
@@ -78,25 +79,6 @@ void WriteGlyphGeometry(const FormatState* format, const GlyphRecord* glyph, con
 
 namespace
 {
-
-enum class GlyphPass
-{
-    kShadow,
-    kOutline,
-    kMain,
-};
-
-// The passes of an effect in drawing order; an unknown effect draws the glyphs alone.
-int EffectPasses(uint32_t effect, GlyphPass passes[3])
-{
-    int count = 0;
-    if (effect == kEffectShadow || effect == kEffectOutlineShadow)
-        passes[count++] = GlyphPass::kShadow;
-    if (effect == kEffectOutline || effect == kEffectOutlineShadow)
-        passes[count++] = GlyphPass::kOutline;
-    passes[count++] = GlyphPass::kMain;
-    return count;
-}
 
 Box2 RecordBox(const GlyphRecord* glyph)
 {

@@ -7,7 +7,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix
   libx11-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
-  libfreetype-dev glslang-tools glslang-dev liblz4-dev rapidjson-dev libicu-dev unicode-data
+  libfreetype-dev libharfbuzz-dev glslang-tools glslang-dev liblz4-dev rapidjson-dev libicu-dev unicode-data
+  libcairo2-dev
   fonts-dejavu-core fonts-liberation x11-common adwaita-icon-theme
   clang python3
 )

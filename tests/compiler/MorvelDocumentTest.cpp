@@ -33,7 +33,13 @@ TEST(MorvelDocument, MakesOnlyTheStructuresItKnows)
         {"Fill", 'fill', 0}, {"Stroke", 'strk', 0}, {"Group", 'grup', 'node'}, {"Object", 'objc', 0},
         {"Instance", 'inst', 'node'}, {"Line", 'line', 'geom'}, {"Rect", 'rect', 'geom'},
         {"Circle", 'circ', 'geom'}, {"Polygon", 'poly', 'geom'}, {"Path", 'path', 'geom'},
-        {"canvas", 0, 0}, {"Paint", 0, 0}, {"Decompose", 0, 0}, {"Lines", 0, 0}, {"", 0, 0},
+        {"Font", 'font', 'typo'}, {"Metric", 'mtrc', 'typo'}, {"CharMap", 'cmap', 'typo'},
+        {"Advance", 'advc', 'typo'}, {"Bearing", 'bear', 'typo'}, {"Caret", 'cart', 'typo'},
+        {"Kern", 'kern', 'typo'}, {"Match", 'mtch', 'typo'}, {"Rule", 'rule', 'typo'},
+        {"Sequence", 'sequ', 'typo'}, {"Alternate", 'altr', 'typo'}, {"Anchor", 'anch', 'typo'},
+        {"Component", 'comp', 'typo'}, {"Emoji", 'emoj', 'typo'}, {"Glyph", 'glyf', 'typo'},
+        {"Paint", 'pant', 'typo'}, {"Decompose", 'dcmp', 'typo'},
+        {"canvas", 0, 0}, {"glyph", 0, 0}, {"Lines", 0, 0}, {"", 0, 0},
     };
     MorvelDocument document;
     for (const Case& c : cases)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,40 @@ TEST(SvgGeometry, ClosedShapesKeepTheirBounds)
         EXPECT_NEAR(shape->boundingBox.max.x, c.maxX, 1e-4) << c.element;
         EXPECT_NEAR(shape->boundingBox.min.y, 100 - c.maxY, 1e-4) << c.element;
         EXPECT_NEAR(shape->boundingBox.max.y, 100 - c.minY, 1e-4) << c.element;
+    }
+}
+
+// A picture read from SVG and written as Morvel text reads back to the same text and the same
+// curves, gradients, strokes and dashes included.
+TEST(SvgGeometry, WrittenAsMorvelItReadsBack)
+{
+    std::string svg = SvgDocument(
+        "<linearGradient id=\"a\" x2=\"1\" y2=\"1\" gradientTransform=\"rotate(45) scale(2)\"><stop stop-color=\"#fff\"/>"
+        "<stop style=\"stop-color:navy;stop-opacity:.5\"/></linearGradient>"
+        "<radialGradient id=\"b\" cx=\"5\" cy=\"5\" r=\"3\" gradientUnits=\"userSpaceOnUse\"><stop stop-color=\"red\"/>"
+        "<stop stop-color=\"blue\"/></radialGradient>"
+        "<g id=\"layer1\"><rect x=\"2\" y=\"3\" width=\"10\" height=\"8\" rx=\"2\" ry=\"1\" fill=\"url(#a)\"/>"
+        "<circle cx=\"20\" cy=\"20\" r=\"5\" fill=\"url(#b)\" stroke=\"blue\" stroke-dasharray=\"2,1,3\" stroke-dashoffset=\"1\""
+        " opacity=\"0.3\"/></g><g id=\"layer2\"><g transform=\"translate(1,2) rotate(30 4 4) scale(2)\" opacity=\"0.5\">"
+        "<ellipse cx=\"30\" cy=\"30\" rx=\"5\" ry=\"3\" style=\"fill:rgb(10%,20%,30%);stroke:#0f0\" stroke-linejoin=\"round\""
+        " stroke-linecap=\"square\"/><line x2=\"64\" y2=\"64\" stroke=\"black\" stroke-miterlimit=\"7\"/>"
+        "<polygon points=\"1,1 5,1 5,5\" fill-rule=\"evenodd\" fill-opacity=\".5\"/>"
+        "<path d=\"M1 1L5 5H2V8Q3 9 4 8T6 8C7 7 8 7 9 8S11 9 12 8Z\"/></g></g>");
+    MorvelDocument document;
+    ASSERT_TRUE(ReadSvgText(svg.c_str(), &document));
+    ASSERT_EQ(document.Resolve(), kResultOkay);
+    std::string text = WriteMorvelText(document);
+    MorvelDocument reread;
+    ASSERT_EQ(reread.ParseText(text.c_str()), kResultOkay) << text;
+    EXPECT_EQ(WriteMorvelText(reread), text);
+    for (uint32_t type : {'rect', 'circ', 'line', 'poly', 'path'})
+    {
+        auto* a = static_cast<GeometryStructureBase*>(FindStructure(document, type));
+        auto* b = static_cast<GeometryStructureBase*>(FindStructure(reread, type));
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->curves.count, b->curves.count);
+        for (int32_t i = 0; i < a->curves.count; ++i)
+            EXPECT_EQ(std::memcmp(&a->curves[i], &b->curves[i], sizeof(QuadraticBezier2)), 0) << i;
     }
 }
 

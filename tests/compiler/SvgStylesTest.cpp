@@ -138,16 +138,9 @@ TEST(SvgStyles, Opacity)
         // Opacity is clamped to [0, 1] like the other opacities.
         {"<line opacity=\"-2\"/>", "Opacity {float {0}} Fill {}"},
         {"<line opacity=\"0x7FC00000\"/>", "Fill {}"},
-        // Opacity is not inherited: a g's goes to its Group.
-        {"<g opacity=\"0.5\"><line/></g>", ""},
     };
-    for (const StyleCase& c : cases)
-    {
-        if (c.children[0] == 0)
-            continue;
-        std::string morvel = std::string(kCanvas100) + "Line { " + kFlip100 + c.children + " float[2] {{0, 0}, {0, 0}} }";
-        EXPECT_EQ(CompareWithMorvel(SvgDocument(c.svg).c_str(), morvel.c_str()), "") << c.svg;
-    }
+    CheckStyles(cases, std::size(cases));
+    // Opacity is not inherited: a g's goes to its Group.
     std::string morvel = std::string(kCanvas100) + "Group { " + kFlip100 +
                          "Opacity {float {0.5}} Line { Fill {} float[2] {{0, 0}, {0, 0}} } }";
     EXPECT_EQ(CompareWithMorvel(SvgDocument("<g opacity=\"0.5\"><line/></g>").c_str(), morvel.c_str()), "");

@@ -1,7 +1,8 @@
 // Any byte string read as a Morvel document: parsing and resolving give a result code or a
 // resolved tree, never a crash or a read outside the data; whatever tree there is writes text
-// that reads back and writes the same text again; every resolved geometry maps into its unit
-// square or declines.
+// that reads back and writes the same text again (comments aside); every resolved geometry maps
+// into its unit square or declines; a resolved Font can be resolved again and gives the same
+// text.
 #include "compiler/GeometryStructure.h"
 #include "compiler/MorvelDocument.h"
 #include "compiler/MorvelTextBuffer.h"
@@ -31,6 +32,26 @@ std::string Write(MorvelDocument& document)
     return text;
 }
 
+// The text without the comments after Glyph heads: they name what the resolve found (code
+// points, references), which a parse without resolve does not know. Strings never hold a raw
+// tab, so "\t\t//" starts a comment wherever it stands.
+std::string WithoutComments(const std::string& text)
+{
+    std::string result;
+    size_t position = 0;
+    while (position < text.size())
+    {
+        size_t comment = text.find("\t\t//", position);
+        if (comment == std::string::npos)
+            comment = text.size();
+        result.append(text, position, comment - position);
+        position = text.find('\n', comment);
+        if (position == std::string::npos)
+            break;
+    }
+    return result;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,11 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MorvelDocument again;
     if (again.ParseTextOnly(written.c_str()) != kResultOkay)
         std::abort();
-    if (Write(again) != written)
+    if (WithoutComments(Write(again)) != WithoutComments(written))
         std::abort();
 
     if (result == kResultOkay)
     {
+        if (document.Resolve() != kResultOkay || Write(document) != written)
+            std::abort();
         for (TreeNode* node = document.root.firstChild; node; node = document.root.NextInSubtree(node))
         {
             StructureNode* structure = static_cast<StructureNode*>(node);

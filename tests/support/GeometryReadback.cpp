@@ -28,17 +28,17 @@ size_t GeometryOutput::IndexCount() const
     return buffer.indexOffset / IndexSize(buffer);
 }
 
-std::vector<DecodedVertex> GeometryOutput::Vertices() const
+std::vector<DecodedVertex> DecodeVertices(const void* memory, size_t count, uint32_t vertexType)
 {
-    std::vector<DecodedVertex> result(VertexCount());
-    const size_t stride = VertexSize(buffer);
+    std::vector<DecodedVertex> result(count);
+    const size_t stride = vertexType == kVertexTypeFloatColor ? 80 : 68;
     for (size_t k = 0; k < result.size(); ++k)
     {
         DecodedVertex& v = result[k];
-        const uint8_t* source = vertexMemory.data() + k * stride;
+        const uint8_t* source = static_cast<const uint8_t*>(memory) + k * stride;
         std::memset(&v, 0, sizeof v);
         std::memcpy(&v, source, 64);
-        if (buffer.vertexType == kVertexTypeFloatColor)
+        if (vertexType == kVertexTypeFloatColor)
         {
             std::memcpy(v.color, source + 64, 16);
         }
@@ -52,23 +52,34 @@ std::vector<DecodedVertex> GeometryOutput::Vertices() const
     return result;
 }
 
-std::vector<uint32_t> GeometryOutput::Indices() const
+std::vector<uint32_t> DecodeIndices(const void* memory, size_t count, uint32_t indexType)
 {
-    std::vector<uint32_t> result(IndexCount());
+    std::vector<uint32_t> result(count);
+    const uint8_t* bytes = static_cast<const uint8_t*>(memory);
     for (size_t k = 0; k < result.size(); ++k)
     {
-        if (buffer.indexType == kIndexType32)
+        if (indexType == kIndexType32)
         {
-            std::memcpy(&result[k], indexMemory.data() + 4 * k, 4);
+            std::memcpy(&result[k], bytes + 4 * k, 4);
         }
         else
         {
             uint16_t index;
-            std::memcpy(&index, indexMemory.data() + 2 * k, 2);
+            std::memcpy(&index, bytes + 2 * k, 2);
             result[k] = index;
         }
     }
     return result;
+}
+
+std::vector<DecodedVertex> GeometryOutput::Vertices() const
+{
+    return DecodeVertices(vertexMemory.data(), VertexCount(), buffer.vertexType);
+}
+
+std::vector<uint32_t> GeometryOutput::Indices() const
+{
+    return DecodeIndices(indexMemory.data(), IndexCount(), buffer.indexType);
 }
 
 } // namespace Vorn

@@ -22,6 +22,10 @@ struct DecodedVertex
     uint8_t colorBytes[4]; // 68-byte form only
 };
 
+// The first count vertices or indices of writer memory of the given vertex or index type.
+std::vector<DecodedVertex> DecodeVertices(const void* memory, size_t count, uint32_t vertexType);
+std::vector<uint32_t> DecodeIndices(const void* memory, size_t count, uint32_t indexType);
+
 // Memory for a writer of one format variant (0-3: 2 x float colour + 32-bit indices), with the
 // GeometryBuffer pointing at it. The memory is filled with a marker byte so that tests can
 // see what was written.

@@ -1,0 +1,10 @@
+// vorn-compile: compiles an SVG or Morvel drawing into an album file and/or Morvel text.
+#include "compiler/CompilerDriver.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    Vorn::SetFlushDenormalsToZero();
+    return Vorn::RunCompiler(argc, argv, stdout);
+}

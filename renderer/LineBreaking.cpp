@@ -1,0 +1,232 @@
+#include "renderer/LineBreaking.h"
+
+#include "renderer/CodePointList.h"
+#include "renderer/FontFile.h"
+#include "renderer/PenWalk.h"
+#include "renderer/TextAnalysis.h"
+
+namespace Vorn
+{
+namespace
+{
+
+// A line as far as it has been measured: what it would be if it ended here.
+struct LineSoFar
+{
+    int32_t lastGlyph;
+    float width;
+    int32_t justifyCount;
+    int32_t visibleEnd;
+};
+
+LineRecord MakeLine(int32_t first, const LineSoFar& line, int32_t glyphCount, uint32_t flags, int32_t end)
+{
+    LineRecord record;
+    record.firstGlyph = first;
+    record.lastGlyph = line.lastGlyph;
+    record.justification = float(line.justifyCount);
+    record.glyphCount = glyphCount;
+    record.flags = flags;
+    record.width = line.width;
+    record.visibleEnd = line.visibleEnd;
+    record.end = end;
+    return record;
+}
+
+// The justify count held in justification becomes the extra width per justify character. A
+// line that ends a paragraph, or that is already as wide as the box or wider (no wrap, or a
+// glyph too wide for any line), keeps its own width and gets none.
+void Justify(LineRecord& line, float availableWidth)
+{
+    const float count = line.justification;
+    line.justification = 0.0f;
+    if (count == 0.0f || (line.flags & kLineParagraphEnd) != 0)
+        return;
+    const float slack = availableWidth - line.width;
+    if (!(slack > 0.0f))
+        return;
+    line.justification = slack / count;
+    line.width = availableWidth;
+}
+
+} // namespace
+
+void FindLineBreak(const TextLayout& layout, const int32_t range[2], int32_t, const FontSlot* fonts,
+                   float availableWidth, int32_t breakCount, const uint32_t* breakList, int32_t hardCount,
+                   const uint32_t* hardList, int32_t hangCount, const uint32_t* hangList, LineRecord& out)
+{
+    const int32_t glyphEnd = layout.glyphCount > 0 ? layout.glyphCount : 0;
+    int32_t first = range != nullptr ? range[0] : 0;
+    int32_t last = range != nullptr ? range[1] : kLastLayoutGlyph;
+    first = first < 0 ? 0 : (first > glyphEnd ? glyphEnd : first);
+    last = last > glyphEnd ? glyphEnd : last;
+    out = LineRecord{first, last, 0.0f, 0, 0, 0.0f, 0, 0};
+    if (last < first)
+        return;
+
+    LineSoFar soFar = {first - 1, 0.0f, 0, layout.characters[layout.glyphs[first].character].offset};
+    int32_t takenEnd = soFar.visibleEnd;
+    int32_t justifyCount = 0;
+    float rightEdge = 0.0f;
+    bool haveCandidate = false;
+    LineRecord candidate;
+
+    PenWalkSetup setup;
+    setup.first = first;
+    setup.last = last;
+    PenWalker walker(layout, fonts, setup);
+    PenStep step;
+    for (;;)
+    {
+        if (!walker.Next(step))
+        {
+            const int32_t end = walker.EndEntry();
+            if (end <= last && GlyphIndexOf(layout.glyphs[end].glyph) == kTerminatorGlyph)
+                out = MakeLine(first, soFar, end - first, kLineParagraphEnd,
+                               layout.characters[layout.glyphs[end].character].offset);
+            else
+                out = MakeLine(first, soFar, end - first, 0, takenEnd);
+            break;
+        }
+        const int32_t i = step.entry;
+        const FormatState& format = *step.format;
+        const RunState& state = walker.State();
+        const int32_t byteEnd = EntryByteEnd(layout, *step.glyphEntry);
+        // The first entry of a line always fits, so that no text is left without a line.
+        const bool mayOverflow = (format.flags & kFormatNoWrap) == 0 && i > first;
+
+        if (step.kind == PenStepKind::kObject)
+        {
+            const float edge = rightEdge > step.end + state.offsetX ? rightEdge : step.end + state.offsetX;
+            if (mayOverflow && edge > availableWidth)
+            {
+                out = haveCandidate ? candidate : MakeLine(first, soFar, i - first, 0, takenEnd);
+                break;
+            }
+            rightEdge = edge;
+            soFar = {i, edge, justifyCount, byteEnd};
+            takenEnd = byteEnd;
+            continue;
+        }
+
+        const uint32_t cp = step.character->codePoint;
+        const bool softHyphen = cp == 0xAD && (format.flags & kFormatSoftHyphen) != 0;
+        const bool exempt = softHyphen || FindCodePoint(hangCount, hangList, cp) != nullptr;
+        if (step.kind == PenStepKind::kGlyph || step.kind == PenStepKind::kTab)
+        {
+            const float edge = rightEdge > step.end + state.offsetX ? rightEdge : step.end + state.offsetX;
+            if (!exempt && mayOverflow && edge > availableWidth)
+            {
+                out = haveCandidate ? candidate : MakeLine(first, soFar, i - first, 0, takenEnd);
+                break;
+            }
+            rightEdge = edge;
+        }
+        if ((format.flags & kFormatJustify) != 0 && FindCodePoint(format.justifyCount, format.justifyList, cp) != nullptr)
+            ++justifyCount;
+        if (!exempt)
+            soFar = {i, rightEdge, justifyCount, byteEnd};
+
+        const uint32_t* hard = FindCodePoint(hardCount, hardList, cp);
+        if (hard != nullptr || FindCodePoint(breakCount, breakList, cp) != nullptr)
+        {
+            bool isCandidate = true;
+            LineSoFar line = soFar;
+            if (hard != nullptr && (*hard & kBreakPair) != 0)
+            {
+                // A pair such as carriage return and line feed breaks once, at its second character.
+                const uint32_t nextCode = layout.characters[layout.glyphs[i + 1].character].codePoint;
+                isCandidate = nextCode == cp || FindCodePoint(hardCount, hardList, nextCode) == nullptr;
+            }
+            else if (hard == nullptr && softHyphen)
+            {
+                // The hyphen must fit after the pen; measuring it does not change the kerning of
+                // the glyph after it when the line goes on.
+                const FontBlock* font = step.slot->font;
+                const GlyphRecord* glyph = GetGlyphRecord(font, int32_t(step.glyphIndex));
+                float h = state.scaleX * glyph->advance;
+                if ((format.flags & kFormatNoKern) == 0)
+                    h += LookupKerning(font, glyph, int32_t(state.previousGlyph)) * state.advanceScale;
+                const float hyphenEdge = walker.X() + h + state.offsetX;
+                const float edge = rightEdge > hyphenEdge ? rightEdge : hyphenEdge;
+                isCandidate = !(edge > availableWidth);
+                line = {i, edge, justifyCount, byteEnd};
+            }
+            if (isCandidate)
+            {
+                candidate = MakeLine(first, line, i - first + 1, 0, byteEnd);
+                if (hard != nullptr)
+                {
+                    candidate.flags = (*hard & kBreakLineOnly) != 0 ? 0 : kLineParagraphEnd;
+                    out = candidate;
+                    break;
+                }
+                haveCandidate = true;
+            }
+        }
+        takenEnd = byteEnd;
+    }
+    Justify(out, availableWidth);
+}
+
+int32_t BreakLines(const TextLayout& layout, int32_t fontCount, const FontSlot* fonts, float width,
+                   int32_t breakCount, const uint32_t* breakList, int32_t hardCount, const uint32_t* hardList,
+                   int32_t hangCount, const uint32_t* hangList, int32_t maxLines, LineRecord* out,
+                   const LineRecord* previous)
+{
+    if (maxLines <= 0 || out == nullptr)
+        return 0;
+    const int32_t glyphEnd = layout.glyphCount > 0 ? layout.glyphCount : 0;
+    int32_t start = 0;
+    bool paragraphFirst = true;
+    if (previous != nullptr)
+    {
+        const int64_t next = int64_t(previous->firstGlyph) + int64_t(previous->glyphCount);
+        start = next < 0 ? 0 : (next > glyphEnd ? glyphEnd : int32_t(next));
+        paragraphFirst = (previous->flags & kLineParagraphEnd) != 0;
+    }
+    for (int32_t k = 0; k < maxLines; ++k)
+    {
+        const FormatState& format = EntryFormat(layout, start);
+        float available = width;
+        if ((format.flags & kFormatParagraph) != 0)
+        {
+            available -= format.margin[0] + format.margin[1];
+            if (paragraphFirst)
+                available -= format.indent;
+        }
+        const int32_t range[2] = {start, kLastLayoutGlyph};
+        FindLineBreak(layout, range, fontCount, fonts, available, breakCount, breakList, hardCount, hardList,
+                      hangCount, hangList, out[k]);
+        if (out[k].glyphCount < 1)
+            return k;
+        start = out[k].firstGlyph + out[k].glyphCount;
+        if (start >= glyphEnd || GlyphIndexOf(layout.glyphs[start].glyph) == kTerminatorGlyph)
+            return k + 1;
+        paragraphFirst = (out[k].flags & kLineParagraphEnd) != 0;
+    }
+    return maxLines;
+}
+
+void FindLineBreakString(int32_t fontCount, const FontSlot* fonts, const FontMap* map, const FormatState& format,
+                         const char* text, float availableWidth, int32_t breakCount, const uint32_t* breakList,
+                         int32_t hardCount, const uint32_t* hardList, int32_t hangCount, const uint32_t* hangList,
+                         LineRecord& out, FormatState* finalFormat, TextLayout* layout)
+{
+    layout = LayoutString(fontCount, fonts, map, format, text, -1, finalFormat, layout);
+    FindLineBreak(*layout, nullptr, fontCount, fonts, availableWidth, breakCount, breakList, hardCount, hardList,
+                  hangCount, hangList, out);
+}
+
+int32_t BreakLinesString(int32_t fontCount, const FontSlot* fonts, const FontMap* map, const FormatState& format,
+                         const char* text, float width, int32_t breakCount, const uint32_t* breakList,
+                         int32_t hardCount, const uint32_t* hardList, int32_t hangCount, const uint32_t* hangList,
+                         int32_t maxLines, LineRecord* out, const LineRecord* previous, FormatState* finalFormat,
+                         TextLayout* layout)
+{
+    layout = LayoutString(fontCount, fonts, map, format, text, -1, finalFormat, layout);
+    return BreakLines(*layout, fontCount, fonts, width, breakCount, breakList, hardCount, hardList, hangCount,
+                      hangList, maxLines, out, previous);
+}
+
+} // namespace Vorn

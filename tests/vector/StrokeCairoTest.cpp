@@ -1,0 +1,158 @@
+// Strokes against an independent stroker: cairo strokes the same path (each quadratic raised
+// exactly to a cubic) with the same width, caps, joins, miter limit and dashes into an A8 image,
+// and the coverage of our written pieces, evaluated on the CPU, must match it pixel by pixel.
+#include "vector/Stroke.h"
+
+#include "support/StrokeCoverage.h"
+#include "support/StrokePaths.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace Vorn
+{
+namespace
+{
+
+struct CairoImage
+{
+    int width, height;
+    std::vector<double> coverage;
+};
+
+cairo_line_cap_t CairoCap(uint32_t cap)
+{
+    return cap == kCapRound ? CAIRO_LINE_CAP_ROUND : cap == kCapSquare ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT;
+}
+
+CairoImage StrokeWithCairo(const StrokeStyle& style, bool closed, const std::vector<QuadraticBezier2>& path,
+    int width, int height)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_tolerance(cr, 0.01);
+    cairo_set_line_width(cr, style.width);
+    cairo_set_line_cap(cr, CairoCap(style.capType));
+    // Our round and bevel joins become miters while the limit allows; a limit of 1 or less never
+    // does, and cairo's miter join applies the same limit rule.
+    const bool mitred = style.miterLimit > 1.0f;
+    cairo_set_line_join(cr, mitred ? CAIRO_LINE_JOIN_MITER
+                                   : style.joinType == kJoinRound ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_BEVEL);
+    cairo_set_miter_limit(cr, style.miterLimit);
+    // Our odd patterns keep drawing the even entries, so the last entry and the first are one
+    // dash; cairo repeats an odd pattern twice instead. The same stroke in cairo's terms is the
+    // even pattern whose first dash is the last entry plus the first, begun that much earlier.
+    std::vector<double> dashes(style.dashArray, style.dashArray + std::max(style.dashCount, 0));
+    double offset = style.dashOffset;
+    if (dashes.size() % 2 == 1 && dashes.size() > 1)
+    {
+        offset += dashes.back();
+        dashes.front() += dashes.back();
+        dashes.pop_back();
+    }
+    cairo_set_dash(cr, dashes.data(), int(dashes.size()), offset);
+    double cubic[8];
+    cairo_move_to(cr, path[0].p0.x, path[0].p0.y);
+    for (const QuadraticBezier2& c : path)
+    {
+        Testing::ElevateToCubic(c, cubic);
+        cairo_curve_to(cr, cubic[2], cubic[3], cubic[4], cubic[5], cubic[6], cubic[7]);
+    }
+    if (closed)
+        cairo_close_path(cr);
+    cairo_stroke(cr);
+    cairo_surface_flush(surface);
+    CairoImage image{width, height, std::vector<double>(size_t(width) * size_t(height))};
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.coverage[size_t(y) * size_t(width) + size_t(x)] = data[y * stride + x] / 255.0;
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+struct Case
+{
+    const char* name;
+    uint32_t cap;
+    uint32_t join;
+    float miterLimit;
+    std::vector<float> dashes;
+    float dashOffset;
+    bool closed;
+};
+
+// Both rasters cover the same pixels. Our side is sampled 4 x 4 per pixel (steps of 1/16); the
+// pieces approximate offset curves, round joins and caps by quadratics (within about 3% of the
+// half width), and dash ends come from arc lengths interpolated inside sixteenths of the curve
+// parameter (a fraction of a pixel here). So a pixel may differ by up to 0.25 where an edge
+// crosses it; the tolerance allows 1.5% of the stroke's pixels beyond that and 0.02 on average.
+TEST(StrokeAgainstCairo, CoverageMatches)
+{
+    const Case cases[] = {
+        {"flat caps, bevel joins", kCapFlat, kJoinBevel, 1.0f, {}, 0.0f, false},
+        {"round caps, round joins", kCapRound, kJoinRound, 1.0f, {}, 0.0f, false},
+        {"square caps, miter joins", kCapSquare, kJoinBevel, 4.0f, {}, 0.0f, false},
+        {"closed, miter limit 2", kCapFlat, kJoinBevel, 2.0f, {}, 0.0f, true},
+        {"dashes, round", kCapRound, kJoinRound, 1.0f, {14.0f, 6.0f}, 3.0f, false},
+        {"dashes, flat, three entries", kCapFlat, kJoinBevel, 1.0f, {9.0f, 4.0f, 5.0f}, -2.0f, false},
+        {"dashes, square, mitred", kCapSquare, kJoinBevel, 3.0f, {20.0f, 7.0f}, 0.0f, false},
+    };
+    std::mt19937 random(2024);
+    for (const Case& c : cases)
+    {
+        for (int trial = 0; trial < 3; ++trial)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", path " << trial);
+            std::vector<QuadraticBezier2> path =
+                Testing::MakeWanderingPath(random, 10, 24.0f, 0.25f, 0.8f, 2.4f, 3);
+            if (c.closed)
+                path.push_back(QuadraticBezier2{path.back().p2, path.front().p0, path.front().p0});
+            const Point2 far = Testing::PlacePath(path, 16.0f);
+            const int width = int(far.x) + 16, height = int(far.y) + 16;
+            StrokeStyle style;
+            InitStrokeStyle(&style);
+            style.width = 5.0f + float(trial) * 2.0f;
+            style.capType = c.cap;
+            style.joinType = c.join;
+            style.miterLimit = c.miterLimit;
+            style.dashArray = c.dashes.data();
+            style.dashCount = int32_t(c.dashes.size());
+            style.dashOffset = c.dashOffset;
+
+            const Testing::BuiltStroke built = Testing::BuildStrokeInMemory(style, c.closed ? kStrokeClosed : 0,
+                path, Testing::StrokeFormatOfVariant(5));
+            ASSERT_EQ(built.buildResult, kResultOkay);
+            const Testing::StrokeCoverage ours(built);
+            const CairoImage theirs = StrokeWithCairo(style, c.closed, path, width, height);
+
+            int strokePixels = 0, offPixels = 0;
+            double sum = 0.0;
+            for (int y = 0; y < height; ++y)
+            {
+                for (int x = 0; x < width; ++x)
+                {
+                    const double a = ours.PixelCoverage(x, y, 0.0, 0.0, 1.0, 4);
+                    const double b = theirs.coverage[size_t(y) * size_t(width) + size_t(x)];
+                    if (a == 0.0 && b == 0.0)
+                        continue;
+                    ++strokePixels;
+                    sum += std::fabs(a - b);
+                    offPixels += std::fabs(a - b) > 0.25;
+                }
+            }
+            ASSERT_GT(strokePixels, 500);
+            EXPECT_LT(double(offPixels), 0.015 * strokePixels) << offPixels << " of " << strokePixels;
+            EXPECT_LT(sum / strokePixels, 0.02);
+        }
+    }
+}
+
+} // namespace
+} // namespace Vorn
