@@ -50,11 +50,7 @@ int32_t GlyphListStructure::GetGlyphs(const uint32_t** glyphs) const
 bool AlternateStructure::LookupProperty(StructureDocument*, const InlineString& identifier, uint32_t* type,
                                         void** value)
 {
-    if (!(identifier == "feature"))
-        return false;
-    *type = kValueUInt32;
-    *value = &feature;
-    return true;
+    return MatchProperty(identifier, "feature", kValueUInt32, &feature, type, value);
 }
 
 void AlternateStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) const
@@ -94,19 +90,8 @@ bool DecomposeStructure::DescribeForComment(InlineString& text, int32_t depth, i
 bool AnchorStructure::LookupProperty(StructureDocument*, const InlineString& identifier, uint32_t* type,
                                      void** value)
 {
-    if (identifier == "base")
-    {
-        *type = kValueBool;
-        *value = &base;
-        return true;
-    }
-    if (identifier == "index")
-    {
-        *type = kValueUInt32;
-        *value = &index;
-        return true;
-    }
-    return false;
+    return MatchProperty(identifier, "base", kValueBool, &base, type, value) ||
+           MatchProperty(identifier, "index", kValueUInt32, &index, type, value);
 }
 
 bool AnchorStructure::AcceptChild(StructureDocument*, StructureNode* child)

@@ -78,11 +78,7 @@ FontStructure* ParentFont(const StructureNode* structure)
 
 bool MetricStructure::LookupProperty(StructureDocument*, const InlineString& identifier, uint32_t* type, void** value)
 {
-    if (!(identifier == "key"))
-        return false;
-    *type = kValueString;
-    *value = &key;
-    return true;
+    return MatchProperty(identifier, "key", kValueString, &key, type, value);
 }
 
 bool MetricStructure::AcceptChild(StructureDocument*, StructureNode* child)
@@ -173,14 +169,8 @@ void MetricStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) con
 bool CharMapStructure::LookupProperty(StructureDocument*, const InlineString& identifier, uint32_t* type,
                                       void** value)
 {
-    if (identifier == "char")
-        *value = &firstCodePoint;
-    else if (identifier == "run")
-        *value = &run;
-    else
-        return false;
-    *type = kValueUInt32;
-    return true;
+    return MatchProperty(identifier, "char", kValueUInt32, &firstCodePoint, type, value) ||
+           MatchProperty(identifier, "run", kValueUInt32, &run, type, value);
 }
 
 bool CharMapStructure::AcceptChild(StructureDocument*, StructureNode* child)

@@ -26,11 +26,7 @@ FontStructure::~FontStructure()
 
 bool FontStructure::LookupProperty(StructureDocument*, const InlineString& identifier, uint32_t* type, void** value)
 {
-    if (!(identifier == "glyph_count"))
-        return false;
-    *type = kValueUInt32;
-    *value = &glyphCount;
-    return true;
+    return MatchProperty(identifier, "glyph_count", kValueUInt32, &glyphCount, type, value);
 }
 
 bool FontStructure::AcceptChild(StructureDocument*, StructureNode* child)

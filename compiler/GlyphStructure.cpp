@@ -23,11 +23,7 @@ GlyphStructure::~GlyphStructure()
 
 bool GlyphStructure::LookupProperty(StructureDocument*, const InlineString& identifier, uint32_t* type, void** value)
 {
-    if (!(identifier == "index"))
-        return false;
-    *type = kValueUInt32;
-    *value = &index;
-    return true;
+    return MatchProperty(identifier, "index", kValueUInt32, &index, type, value);
 }
 
 bool GlyphStructure::AcceptChild(StructureDocument*, StructureNode* child)

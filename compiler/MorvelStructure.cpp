@@ -51,6 +51,16 @@ void WriteMorvelFile(MorvelDocument* document, MorvelTextBuffer& buffer)
     buffer.depth = 0;
 }
 
+bool MatchProperty(const InlineString& identifier, const char* name, uint32_t valueType, void* field,
+                   uint32_t* type, void** value)
+{
+    if (!(identifier == name))
+        return false;
+    *type = valueType;
+    *value = field;
+    return true;
+}
+
 ResultCode GetOnlyChild(const StructureNode* structure, StructureNode** child)
 {
     if (!structure->firstChild)

@@ -51,6 +51,11 @@ Affine3 CombineTransforms(const StructureNode* structure);
 // Writes a header comment and every top-level structure of the document at depth 0.
 void WriteMorvelFile(MorvelDocument* document, MorvelTextBuffer& buffer);
 
+// The LookupProperty answer for one property: when identifier is name, the value type and the
+// field in type and value, and true.
+bool MatchProperty(const InlineString& identifier, const char* name, uint32_t valueType, void* field,
+                   uint32_t* type, void** value);
+
 // 'MSSB' without children, 'EXSB' with more than one; else the only child.
 [[nodiscard]] ResultCode GetOnlyChild(const StructureNode* structure, StructureNode** child);
 

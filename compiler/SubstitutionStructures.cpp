@@ -11,15 +11,6 @@ namespace Vorn
 namespace
 {
 
-bool LookupUInt32(const InlineString& identifier, const char* name, uint32_t* field, uint32_t* type, void** value)
-{
-    if (!(identifier == name))
-        return false;
-    *type = kValueUInt32;
-    *value = field;
-    return true;
-}
-
 // Exactly one uint32 child holding at least one element.
 ResultCode GetOnlyGlyphList(const StructureNode* structure, const UInt32Node** list)
 {
@@ -37,10 +28,11 @@ ResultCode GetOnlyGlyphList(const StructureNode* structure, const UInt32Node** l
     return (*list)->values.count == 0 ? kResultInvalidDataFormat : kResultOkay;
 }
 
-// Step between the glyph elements of a list: 1 for a flat list, else the subarray size.
-int32_t GlyphStep(const UInt32Node* list)
+// Step between the glyph elements of a list: 1, or the subarray size when only the last
+// element of each subarray is a glyph.
+int32_t GlyphStep(const UInt32Node* list, bool glyphsEndSubarrays)
 {
-    return list->arraySize > 1 ? list->arraySize : 1;
+    return glyphsEndSubarrays && list->arraySize > 1 ? list->arraySize : 1;
 }
 
 int32_t GetElements(const UInt32Node* list, const uint32_t** glyphs)
@@ -55,11 +47,7 @@ int32_t GetElements(const UInt32Node* list, const uint32_t** glyphs)
 
 bool KernStructure::LookupProperty(StructureDocument*, const InlineString& identifier, uint32_t* type, void** value)
 {
-    if (!(identifier == "vertical"))
-        return false;
-    *type = kValueBool;
-    *value = &vertical;
-    return true;
+    return MatchProperty(identifier, "vertical", kValueBool, &vertical, type, value);
 }
 
 bool KernStructure::AcceptChild(StructureDocument*, StructureNode* child)
@@ -114,23 +102,40 @@ int32_t KernStructure::GetValues(const float** values) const
     return data->values.count;
 }
 
-bool MatchStructure::LookupProperty(StructureDocument*, const InlineString& identifier, uint32_t* type,
-                                    void** value)
+bool SequencePartStructure::LookupProperty(StructureDocument*, const InlineString& identifier, uint32_t* type,
+                                           void** value)
 {
-    return LookupUInt32(identifier, "kind", &kind, type, value);
+    return MatchProperty(identifier, "kind", kValueUInt32, &kind, type, value);
 }
 
-bool MatchStructure::AcceptChild(StructureDocument*, StructureNode* child)
+bool SequencePartStructure::AcceptChild(StructureDocument*, StructureNode* child)
 {
     return child->type == kValueUInt32;
 }
 
-ResultCode MatchStructure::Resolve(StructureDocument* document)
+ResultCode SequencePartStructure::Resolve(StructureDocument* document)
 {
     VORN_RETURN_IF_ERROR(StructureNode::Resolve(document));
     const UInt32Node* list = nullptr;
     VORN_RETURN_IF_ERROR(GetOnlyGlyphList(this, &list));
-    return CheckGlyphIndices(this, list);
+    return CheckGlyphIndices(this, list, GlyphStep(list, glyphsEndSubarrays));
+}
+
+void SequencePartStructure::ShiftGlyphIndices(uint32_t delta)
+{
+    for (StructureNode* child = GetFirstChild(); child; child = child->GetNextSibling())
+    {
+        if (child->type == kValueUInt32)
+        {
+            UInt32Node* list = static_cast<UInt32Node*>(child);
+            ShiftIndexList(list, delta, GlyphStep(list, glyphsEndSubarrays));
+        }
+    }
+}
+
+int32_t SequencePartStructure::GetGlyphs(const uint32_t** glyphs) const
+{
+    return GetElements(FindFirstUInt32Child(this), glyphs);
 }
 
 void MatchStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) const
@@ -145,38 +150,6 @@ void MatchStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) cons
     buffer.PutChar('{');
     PutGlyphIndexList(buffer, FindFirstUInt32Child(this));
     buffer.WriteText("}\n");
-}
-
-void MatchStructure::ShiftGlyphIndices(uint32_t delta)
-{
-    for (StructureNode* child = GetFirstChild(); child; child = child->GetNextSibling())
-    {
-        if (child->type == kValueUInt32)
-            ShiftIndexList(static_cast<UInt32Node*>(child), delta);
-    }
-}
-
-int32_t MatchStructure::GetGlyphs(const uint32_t** glyphs) const
-{
-    return GetElements(FindFirstUInt32Child(this), glyphs);
-}
-
-bool RuleStructure::LookupProperty(StructureDocument*, const InlineString& identifier, uint32_t* type, void** value)
-{
-    return LookupUInt32(identifier, "kind", &kind, type, value);
-}
-
-bool RuleStructure::AcceptChild(StructureDocument*, StructureNode* child)
-{
-    return child->type == kValueUInt32;
-}
-
-ResultCode RuleStructure::Resolve(StructureDocument* document)
-{
-    VORN_RETURN_IF_ERROR(StructureNode::Resolve(document));
-    const UInt32Node* list = nullptr;
-    VORN_RETURN_IF_ERROR(GetOnlyGlyphList(this, &list));
-    return CheckGlyphIndices(this, list, GlyphStep(list));
 }
 
 void RuleStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) const
@@ -207,18 +180,6 @@ void RuleStructure::WriteMorvel(MorvelDocument*, MorvelTextBuffer& buffer) const
     buffer.WriteText("}\n");
 }
 
-void RuleStructure::ShiftGlyphIndices(uint32_t delta)
-{
-    for (StructureNode* child = GetFirstChild(); child; child = child->GetNextSibling())
-    {
-        if (child->type == kValueUInt32)
-        {
-            UInt32Node* list = static_cast<UInt32Node*>(child);
-            ShiftIndexList(list, delta, GlyphStep(list));
-        }
-    }
-}
-
 bool RuleStructure::GetResultGlyph(uint32_t* glyph) const
 {
     const UInt32Node* list = FindFirstUInt32Child(this);
@@ -232,7 +193,7 @@ bool RuleStructure::GetResultGlyph(uint32_t* glyph) const
 bool SequenceStructure::LookupProperty(StructureDocument*, const InlineString& identifier, uint32_t* type,
                                        void** value)
 {
-    return LookupUInt32(identifier, "feature", &feature, type, value);
+    return MatchProperty(identifier, "feature", kValueUInt32, &feature, type, value);
 }
 
 bool SequenceStructure::AcceptChild(StructureDocument*, StructureNode* child)

@@ -39,45 +39,53 @@ constexpr uint32_t kMatchLookahead = 'frwd';
 constexpr uint32_t kRuleReplaceAll = 'rall';
 constexpr uint32_t kRuleSubstitute = 'sbst';
 
-// A glyph class (its one uint32 list) that matches one position.
-class MatchStructure : public TypographyStructureBase
+// The part Match and Rule share: a kind and one non-empty uint32 list of glyph indices.
+class SequencePartStructure : public TypographyStructureBase
 {
 public:
-    StructureLink listLink{this}; // in its Sequence's matches
+    StructureLink listLink{this}; // in its Sequence's matches or rules
     uint32_t kind = 0;            // property "kind"
 
-    explicit MatchStructure(uint32_t kindIn = 0) : TypographyStructureBase('mtch'), kind(kindIn) {}
+    SequencePartStructure(uint32_t typeCode, uint32_t kindIn, bool pairedGlyphs)
+        : TypographyStructureBase(typeCode), kind(kindIn), glyphsEndSubarrays(pairedGlyphs)
+    {
+    }
 
     bool LookupProperty(StructureDocument* document, const InlineString& identifier, uint32_t* type,
                         void** value) override;
     // uint32 data.
     bool AcceptChild(StructureDocument* document, StructureNode* child) override;
-    // Exactly one non-empty uint32 child ('MSSB', 'EXSB', 'IVDF') of glyphs of the Font ('ivgi').
+    // Exactly one non-empty uint32 child ('MSSB', 'EXSB', 'IVDF') whose glyphs are glyphs of
+    // the Font ('ivgi').
     [[nodiscard]] ResultCode Resolve(StructureDocument* document) override;
-    void WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const override;
     void ShiftGlyphIndices(uint32_t delta) override;
 
+    // Count and elements of the first uint32 child; 0 without one.
     int32_t GetGlyphs(const uint32_t** glyphs) const;
+
+protected:
+    // Only the last element of each subarray is a glyph (the others are positions).
+    bool glyphsEndSubarrays;
+};
+
+// A glyph class (its one uint32 list) that matches one position.
+class MatchStructure : public SequencePartStructure
+{
+public:
+    explicit MatchStructure(uint32_t kindIn = 0) : SequencePartStructure('mtch', kindIn, false) {}
+
+    void WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const override;
 };
 
 // What replaces the matched input. The result glyph is the element at max(n - 1, 0) of its
-// uint32 list, n being the list's subarray size.
-class RuleStructure : public TypographyStructureBase
+// uint32 list, n being the list's subarray size; of (position, glyph) pairs only the glyphs are
+// checked and shifted.
+class RuleStructure : public SequencePartStructure
 {
 public:
-    StructureLink listLink{this}; // in its Sequence's rules
-    uint32_t kind = 0;            // property "kind"
+    explicit RuleStructure(uint32_t kindIn = 0) : SequencePartStructure('rule', kindIn, true) {}
 
-    explicit RuleStructure(uint32_t kindIn = 0) : TypographyStructureBase('rule'), kind(kindIn) {}
-
-    bool LookupProperty(StructureDocument* document, const InlineString& identifier, uint32_t* type,
-                        void** value) override;
-    bool AcceptChild(StructureDocument* document, StructureNode* child) override;
-    // As a Match; only the glyph elements (the last of each subarray) are checked against the Font.
-    [[nodiscard]] ResultCode Resolve(StructureDocument* document) override;
     void WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const override;
-    // The glyph elements only, so the positions of (position, glyph) pairs stay.
-    void ShiftGlyphIndices(uint32_t delta) override;
 
     // False without a uint32 child.
     bool GetResultGlyph(uint32_t* glyph) const;
