@@ -125,6 +125,7 @@ TEST_F(CompilerDriverTest, MessagesAndExitCodes)
         {{"-font", "@", "-o", "@a.vorn"}, "Error: No output file name specified with -g option.\n", 1},
         {{"@good.mvl", "-o", "@a.vorn"}, "", 0},
         {{"@good.mvl", "-g", "@out.mvl"}, "", 0},
+        {{"@good.mvl", "-pict", "-float", "-no-compress", "-o", "@a.vorn", "-g", "@out.mvl"}, "", 0},
         // Options outside the table are ignored, a lone dash too; -g as the last argument is dropped.
         {{"-v", "-", "@good.mvl", "-O", "-o", "@a.vorn", "-g"}, "", 0},
     };
@@ -257,6 +258,8 @@ TEST_F(CompilerDriverTest, FloatTexelsOnlyInPictureAlbums)
     } cases[] = {
         {{"@good.mvl", "-o", "@a.vorn"}, 'HLF4'},
         {{"@good.mvl", "-float", "-o", "@a.vorn"}, 'HLF4'},
+        {{"@good.mvl", "-pict", "-o", "@a.vorn"}, 'HLF4'},
+        {{"@good.mvl", "-pict", "-float", "-o", "@a.vorn"}, 'FLT4'},
     };
     for (const auto& c : cases)
     {
@@ -271,7 +274,7 @@ TEST_F(CompilerDriverTest, FloatTexelsOnlyInPictureAlbums)
 
 TEST_F(CompilerDriverTest, CompressedAndStoredAlbumsHoldTheSameTexels)
 {
-    for (bool pictures : {false})
+    for (bool pictures : {false, true})
     {
         std::vector<std::string> arguments = {"@good.mvl", "-o", "@a.vorn"};
         if (pictures)
