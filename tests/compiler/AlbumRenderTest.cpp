@@ -264,7 +264,7 @@ TEST_F(AlbumRenderTest, PictureAlbumMatchesItsCurves)
         BuildPictureGeometry(header, 0, position, scale, kGeometryQuad, &buffer);
         ASSERT_EQ(buffer.vertexOffset, vertices.size() * sizeof(GlyphVertex));
         uint32_t flags = SetPictureRenderFlags(compiled.album.pictures[0].flags, 0);
-        EXPECT_EQ(flags, uint32_t(kRenderStroke | kRenderEvenOdd));
+        EXPECT_EQ(flags, uint32_t(kRenderLinear | kRenderStroke | kRenderEvenOdd));
         std::vector<OracleCurve> outline;
         std::vector<double> exact = ExactShapes(shapes, dx, dy, &outline);
         ExpectCoverage(Draw(flags, vertices, indices), exact, outline, what);
