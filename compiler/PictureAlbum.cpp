@@ -50,11 +50,14 @@ StrokeStyle MakeStrokeStyle(const GeometryStructureBase* geometry, float opacity
     return style;
 }
 
+// The fill layer of the geometry at the textures' cursors. The bounding polygon takes no texture
+// space, so a counting pass leaves it out (polygonVertexCount 0) and spends no time fitting it.
 [[nodiscard]] bool CompileFill(const MorvelDocument* document, const GeometryStructureBase* geometry,
-    const FillStyle& style, TextureBuffer* curveTexture, TextureBuffer* bandTexture, LayerRecord* record)
+    const FillStyle& style, TextureBuffer* curveTexture, TextureBuffer* bandTexture, LayerRecord* record,
+    int32_t polygonVertexCount)
 {
     return style.CompileFillLayer(geometry->curves.count, geometry->curves.items, curveTexture, bandTexture,
-        record, document->polyVertexCount, document->polyEdgeFactor, document->maxBandCount, nullptr);
+        record, polygonVertexCount, document->polyEdgeFactor, document->maxBandCount, nullptr);
 }
 
 // Calls stroke(flags, curve count, curves) for each contour as strokes take it: a closed
@@ -154,7 +157,7 @@ ResultCode CountLayerPicture(const MorvelDocument* document, int32_t geometryCou
         if (geometry->fillStructure)
         {
             LayerRecord scratch;
-            if (!CompileFill(document, geometry, MakeFillStyle(geometry, opacity), curveTexture, bandTexture, &scratch))
+            if (!CompileFill(document, geometry, MakeFillStyle(geometry, opacity), curveTexture, bandTexture, &scratch, 0))
                 return kResultAlbumTooLarge;
             ++counts->fills;
         }
@@ -206,7 +209,7 @@ ResultCode CompileLayerPicture(const MorvelDocument* document, int32_t geometryC
         {
             FillStyle style = MakeFillStyle(geometry, opacity);
             LayerRecord* layer = &tables->layers[tables->layerCount];
-            if (!CompileFill(document, geometry, style, curveTexture, bandTexture, layer))
+            if (!CompileFill(document, geometry, style, curveTexture, bandTexture, layer, document->polyVertexCount))
                 return kResultAlbumTooLarge;
             record->flags |= (layer->flags & kLayerLinear ? kPictureLinear : 0u) |
                 (layer->flags & kLayerEvenOdd ? kPictureEvenOdd : 0u) |
