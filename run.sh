@@ -17,6 +17,7 @@ for input in samples/*.svg samples/*.txt; do
   name=$(basename "${input%.*}")
   # A glyph album and the drawing written back as Morvel text, then a picture album.
   "$compile" "$input" -o "$out/$name.vorn" -g "$out/$name.txt"
-  echo "$input -> $out/$name.vorn, $out/$name.txt"
+  "$compile" "$input" -pict -o "$out/$name-picture.vorn"
+  echo "$input -> $out/$name.vorn, $out/$name-picture.vorn, $out/$name.txt"
 done
 echo "The compiled albums and Morvel text are in $out/."

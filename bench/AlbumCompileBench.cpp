@@ -19,7 +19,7 @@ namespace
 {
 
 constexpr int32_t kCurvesPerPath = 32;
-constexpr int32_t kStrokeEvery = 24; // one path in this many is stroked (dashed) as well as filled
+constexpr int32_t kStrokeEvery = 48; // one path in this many is stroked (dashed) as well as filled
 
 // A picture of n / 32 wobbly rings of 32 quadratic curves each on a grid, every one filled,
 // every kStrokeEvery-th also stroked with a dash pattern.

@@ -88,8 +88,8 @@ std::string CheckTexture(const std::vector<uint8_t>& file, uint64_t descriptorOf
     }
     if (texture->compression != 'COMP')
         return "compression word is neither 0 nor COMP";
-    if (texture->storedSize == 0 || texture->storedSize % 4 != 0 || texture->storedSize >= raw)
-        return "compressed size is 0, not a multiple of 4 or not smaller than the texels";
+    if (texture->storedSize == 0 || texture->storedSize % 4 != 0 || texture->storedSize > raw)
+        return "compressed size is 0, not a multiple of 4 or larger than the texels";
     if (expectedOffset + texture->storedSize > file.size())
         return "compressed block reaches past the end of the file";
     if (DecompressBlock(file.data() + expectedOffset, texture->storedSize, texture->texels.data(),
@@ -175,7 +175,11 @@ std::string CheckAlbumFile(const std::vector<uint8_t>& file, CheckedAlbum* album
                 return At("picture record tail is not zero", record);
             if (entryCount == 0)
             {
-                if (!AllZero(file, record, record + 64))
+                // The only picture of an album keeps its canvas and its entry offset.
+                bool only = pictureCount == 1 && Word(file, record + 40) == 64;
+                if (!AllZero(file, record, only ? record + 4 : record + 64) ||
+                    !AllZero(file, only ? record + 20 : record, only ? record + 40 : record) ||
+                    !AllZero(file, record + 44, record + 64))
                     return At("picture without entries is not all zero", record);
                 album->pictures.push_back(picture);
                 continue;

@@ -230,5 +230,46 @@ TEST_F(AlbumRenderTest, GlyphAlbumMatchesItsCurves)
     }
 }
 
+TEST_F(AlbumRenderTest, PictureAlbumMatchesItsCurves)
+{
+    // Disjoint fills (nonzero and even-odd stars, a lens) and a stroke with flat caps.
+    std::vector<Shape> shapes = {Polygon(Star(0, 0), false), Polygon(Star(70, 0), true), Lens(140, 10),
+        StrokedLine(140, 90, 8)};
+    std::string text;
+    for (const Shape& shape : shapes)
+        text += shape.text;
+    for (AlbumMode mode : {AlbumMode::kPictures, AlbumMode::kFloatPictures})
+    {
+        std::string what = mode == AlbumMode::kPictures ? "picture, half texels" : "picture, float texels";
+        CompiledAlbum compiled = CompileMorvelText(text, mode);
+        ASSERT_EQ(compiled.result, kResultOkay) << what;
+        ASSERT_EQ(compiled.problem, "") << what;
+        ASSERT_EQ(ValidateAlbumFile(compiled.file.data(), compiled.file.size()), kResultOkay) << what;
+        ASSERT_EQ(compiled.album.pictures.size(), 1u);
+        Upload(compiled.album);
+        const AlbumHeader* header = reinterpret_cast<const AlbumHeader*>(compiled.file.data() + 80);
+        int32_t vertexCount = 0;
+        int32_t triangleCount = 0;
+        CountPictureGeometry(header, 0, kGeometryQuad, &vertexCount, &triangleCount);
+        std::vector<GlyphVertex> vertices(static_cast<size_t>(vertexCount));
+        std::vector<uint32_t> indices(static_cast<size_t>(triangleCount) * 3);
+        GeometryBuffer buffer;
+        buffer.vertexData = vertices.data();
+        buffer.indexData = indices.data();
+        buffer.indexType = kIndexType32;
+        const double dx = 10.5;
+        const double dy = 110.25;
+        const float position[2] = {float(dx), float(dy)};
+        const float scale[2] = {1.0f, 1.0f};
+        BuildPictureGeometry(header, 0, position, scale, kGeometryQuad, &buffer);
+        ASSERT_EQ(buffer.vertexOffset, vertices.size() * sizeof(GlyphVertex));
+        uint32_t flags = SetPictureRenderFlags(compiled.album.pictures[0].flags, 0);
+        EXPECT_EQ(flags, uint32_t(kRenderLinear | kRenderStroke | kRenderEvenOdd));
+        std::vector<OracleCurve> outline;
+        std::vector<double> exact = ExactShapes(shapes, dx, dy, &outline);
+        ExpectCoverage(Draw(flags, vertices, indices), exact, outline, what);
+    }
+}
+
 } // namespace
 } // namespace Vorn

@@ -4,6 +4,7 @@
 
 #include "compiler/CompilerDriver.h"
 #include "compiler/MorvelDocument.h"
+#include "renderer/DataFileValidate.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,7 @@ TEST_F(CompilerDriverTest, MessagesAndExitCodes)
         {{"-font", "@", "-o", "@a.vorn"}, "Error: No output file name specified with -g option.\n", 1},
         {{"@good.mvl", "-o", "@a.vorn"}, "", 0},
         {{"@good.mvl", "-g", "@out.mvl"}, "", 0},
+        {{"@good.mvl", "-pict", "-float", "-no-compress", "-o", "@a.vorn", "-g", "@out.mvl"}, "", 0},
         // Options outside the table are ignored, a lone dash too; -g as the last argument is dropped.
         {{"-v", "-", "@good.mvl", "-O", "-o", "@a.vorn", "-g"}, "", 0},
     };
@@ -148,6 +150,60 @@ TEST_F(CompilerDriverTest, MessagesAndExitCodes)
             EXPECT_FALSE(Exists("out.mvl")) << line;
         }
     }
+}
+
+TEST_F(CompilerDriverTest, FontModeSkipsFilesThatDoNotLoad)
+{
+    // A directory of pictures named by code points, two of which are no pictures: their loader
+    // messages come out, the font is built from the rest and written; -o and -pict do nothing.
+    const std::string pictures = std::string(VORN_SOURCE_DIR) + "/tests/fixtures/fontpictures";
+    int32_t code = 1;
+    std::string messages = Run({"-font", pictures, "-g", "@font.txt", "-o", "@a.vorn", "-pict"}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(messages.find("Error: Invalid SVG input file:\n" + pictures + "/46.svg\n"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("Error: Invalid Morvel input file:\n" + pictures + "/notes.txt\n"), std::string::npos)
+        << messages;
+    EXPECT_FALSE(Exists("a.vorn"));
+    std::ifstream in(PathOf("font.txt"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("// Morvel", 0), 0u);
+    EXPECT_NE(text.find("Font"), std::string::npos);
+    // The font's Morvel file cannot be created.
+    EXPECT_EQ(Run({"-font", pictures, "-g", "@no/such/dir.txt"}, &code).substr(messages.size()),
+        "Error: Cannot create Morvel output file.\n");
+    EXPECT_EQ(code, 1);
+}
+
+// Every sample of the repository compiles into sound glyph and picture albums, and its Morvel
+// text compiles into the same albums again.
+TEST_F(CompilerDriverTest, SamplesCompile)
+{
+    int32_t samples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VORN_SOURCE_DIR) + "/samples"))
+    {
+        const std::string input = entry.path().string();
+        for (const char* mode : {"-o", "-pict"})
+        {
+            std::vector<std::string> first = {input, "-o", "@a.vorn", "-g", "@again.txt"};
+            std::vector<std::string> second = {"@again.txt", "-o", "@b.vorn"};
+            if (std::string(mode) == "-pict")
+            {
+                first.push_back("-pict");
+                second.push_back("-pict");
+            }
+            int32_t code = 1;
+            EXPECT_EQ(Run(first, &code), "") << input;
+            EXPECT_EQ(code, 0) << input;
+            std::vector<uint8_t> album = ReadWholeFile(PathOf("a.vorn"));
+            CheckedAlbum checked;
+            EXPECT_EQ(CheckAlbumFile(album, &checked), "") << input;
+            EXPECT_EQ(ValidateAlbumFile(album.data(), album.size()), kResultOkay) << input;
+            EXPECT_EQ(Run(second, &code), "") << input;
+            EXPECT_EQ(ReadWholeFile(PathOf("b.vorn")), album) << input << " " << mode;
+        }
+        ++samples;
+    }
+    EXPECT_GE(samples, 4);
 }
 
 TEST_F(CompilerDriverTest, AlbumStaysWhenTheMorvelFileCannotBeCreated)
@@ -257,6 +313,8 @@ TEST_F(CompilerDriverTest, FloatTexelsOnlyInPictureAlbums)
     } cases[] = {
         {{"@good.mvl", "-o", "@a.vorn"}, 'HLF4'},
         {{"@good.mvl", "-float", "-o", "@a.vorn"}, 'HLF4'},
+        {{"@good.mvl", "-pict", "-o", "@a.vorn"}, 'HLF4'},
+        {{"@good.mvl", "-pict", "-float", "-o", "@a.vorn"}, 'FLT4'},
     };
     for (const auto& c : cases)
     {
@@ -271,7 +329,7 @@ TEST_F(CompilerDriverTest, FloatTexelsOnlyInPictureAlbums)
 
 TEST_F(CompilerDriverTest, CompressedAndStoredAlbumsHoldTheSameTexels)
 {
-    for (bool pictures : {false})
+    for (bool pictures : {false, true})
     {
         std::vector<std::string> arguments = {"@good.mvl", "-o", "@a.vorn"};
         if (pictures)
