@@ -2,6 +2,7 @@
 
 #include "base/LiteralReaders.h"
 #include "base/Text.h"
+#include "compiler/FontFromPictures.h"
 #include "compiler/GlyphAlbum.h"
 #include "compiler/MorvelDocument.h"
 #include "compiler/MorvelStructure.h"
@@ -41,7 +42,6 @@ const char* const kCannotCreateMorvel = "Error: Cannot create Morvel output file
 const char* const kCannotWriteMorvel = "Error: Cannot write Morvel output file.";
 const char* const kNoInputDirectory = "Error: No input directory name specified.";
 const char* const kNoFontOutputFile = "Error: No output file name specified with -g option.";
-const char* const kFontModeMissing = "Error: Font mode is not available in this build.";
 
 void PrintLine(FILE* messages, const char* text)
 {
@@ -185,7 +185,8 @@ bool WriteAlbumOutput(MorvelDocument* document, const CompilerOptions& options, 
     return false;
 }
 
-int32_t RunFontMode(const CompilerOptions& options, FILE* messages)
+// Builds the colour font of the input directory into the document and writes it with -g.
+int32_t RunFontMode(const CompilerOptions& options, MorvelDocument* document, FILE* messages)
 {
     if (!options.inputPath)
     {
@@ -197,8 +198,9 @@ int32_t RunFontMode(const CompilerOptions& options, FILE* messages)
         PrintLine(messages, kNoFontOutputFile);
         return 1;
     }
-    PrintLine(messages, kFontModeMissing);
-    return 1;
+    if (!BuildFontFromDirectory(options.inputPath, &LoadInputFile, document, messages))
+        return 1;
+    return WriteMorvelOutput(document, options.morvelPath, messages) ? 0 : 1;
 }
 
 } // namespace
@@ -299,7 +301,7 @@ int32_t RunCompiler(int32_t argc, const char* const* argv, FILE* messages)
         return 1;
     }
     if (options.fontMode)
-        return RunFontMode(options, messages);
+        return RunFontMode(options, &document, messages);
     if (!options.inputPath)
     {
         PrintLine(messages, kNoInputFile);
