@@ -2,11 +2,15 @@
 // 24 pixels per em) drawn by our pixel shader from curve and band textures, against the same
 // text drawn the conventional way: textured quads from a FreeType-rasterised glyph atlas.
 #include "base/Half.h"
+#include "renderer/DataFileTextures.h"
+#include "renderer/DataFileValidate.h"
+#include "renderer/FontFile.h"
+#include "renderer/GlyphGeometry.h"
 #include "renderer/RenderFlags.h"
 #include "support/FontOutlines.h"
 #include "support/GlHarness.h"
 #include "support/GlyphScene.h"
-#include "support/TexelBuilder.h"
+#include "tools/fonts/FontConvert.h"
 #include "tools/fonts/FreeTypeFont.h"
 
 #include <benchmark/benchmark.h>
@@ -181,10 +185,12 @@ struct Atlas
     }
 };
 
-// Curves the shader visits for one pixel at em position (x, y) of a glyph: both rays' band
-// lists up to the early stop, read back from the textures as the shader reads them.
-int CurvesVisited(const GlTextureData& t, const BandedOutline& o, double x, double y, double pixelsPerEm)
+// Curves the shader visits for one pixel at em position (x, y) of a glyph (whose curve origin
+// is the em origin, as the font converter writes them): both rays' band lists up to the early
+// stop, read back from the textures as the shader reads them.
+int CurvesVisited(const GlTextureData& t, const GlyphRecord& g, double x, double y, double pixelsPerEm)
 {
+    const double banding[4] = {g.bandScale[0], g.bandScale[1], -g.box[0] * g.bandScale[0], -g.box[1] * g.bandScale[1]};
     auto band = [&](int x0, int y0) {
         const uint16_t* texel = &t.bandTexels[(size_t(y0) * size_t(t.bandWidth) + size_t(x0)) * 2];
         return std::make_pair(int(texel[0]), int(texel[1]));
@@ -196,13 +202,15 @@ int CurvesVisited(const GlTextureData& t, const BandedOutline& o, double x, doub
     int visited = 0;
     for (int vertical = 0; vertical < 2; ++vertical)
     {
-        int index = vertical ? std::clamp(int(x * o.banding[0] + o.banding[2]), 0, o.bandCountX - 1)
-                             : std::clamp(int(y * o.banding[1] + o.banding[3]), 0, o.bandCountY - 1);
-        int header = o.location[0] + (vertical ? o.bandCountY + index : index);
-        auto [count, offset] = band(header, o.location[1]);
+        int index = vertical ? std::clamp(int(x * banding[0] + banding[2]), 0, g.bandCount[0] - 1)
+                             : std::clamp(int(y * banding[1] + banding[3]), 0, g.bandCount[1] - 1);
+        int header = g.bandLocation[0] + (vertical ? g.bandCount[1] + index : index);
+        auto [count, offset] = band(header, g.bandLocation[1]);
         for (int i = 0; i < count; ++i)
         {
-            auto [cx, cy] = band(o.location[0] + offset + i, o.location[1]);
+            // The list continues at x 0 of the next row every 4096 texels.
+            int at = g.bandLocation[0] + offset + i;
+            auto [cx, cy] = band(at & 4095, g.bandLocation[1] + (at >> 12));
             ++visited;
             int c = vertical ? 1 : 0;
             double largest = std::max({curve(cx, cy, c), curve(cx, cy, c + 2), curve(cx + 1, cy, c)});
@@ -229,37 +237,79 @@ void BM_ShaderFrameVersusAtlas(benchmark::State& state)
     }
     std::vector<Instance> instances = LayOut(face);
 
-    // Our textures: each character's outline once, four bands a side.
-    TexelBuilder builder('HLF4');
-    std::map<char, BandedOutline> outlines;
-    std::map<char, std::vector<float>> boxes;
+    // Our textures: the font as the font converter compiles it, read back as the viewer loads it.
+    std::vector<uint8_t> file;
+    FontConvertReport report;
+    if (!ConvertFont(kFont, FontConvertSettings(), &file, &report, &error) ||
+        ValidateFontFile(file.data(), file.size()) != kResultOkay)
+    {
+        state.SkipWithError("the font does not convert");
+        return;
+    }
+    const DataFileHeader* header = reinterpret_cast<const DataFileHeader*>(file.data());
+    const FontBlock* font = GetFontBlock(header, 0);
+    std::vector<uint16_t> curveTexels(GetCurveTextureByteSize(header) / 2);
+    std::vector<uint16_t> bandTexels(GetBandTextureByteSize(header) / 2);
+    if (ReadCurveTexels(header, curveTexels.data()) != kResultOkay ||
+        ReadBandTexels(header, bandTexels.data()) != kResultOkay)
+    {
+        state.SkipWithError("the font's textures do not read back");
+        return;
+    }
+    GlTextureData textures;
+    textures.curveWidth = int32_t(header->curveDescriptor.width);
+    textures.curveHeight = int32_t(header->curveDescriptor.height);
+    textures.curveTexels = curveTexels.data();
+    textures.bandWidth = int32_t(header->bandDescriptor.width);
+    textures.bandHeight = int32_t(header->bandDescriptor.height);
+    textures.bandTexels = bandTexels.data();
+
+    // The glyphs written by the glyph run driver, once as quads and once as polygons.
+    std::vector<int32_t> glyphIndices;
+    std::vector<Point2> pens;
+    std::vector<Matrix2> matrices;
     for (const Instance& instance : instances)
     {
-        if (outlines.count(instance.c))
-            continue;
-        std::vector<QuadraticBezier2> curves = face.Outline(uint32_t(instance.c));
-        std::vector<float> box = {1e30f, 1e30f, -1e30f, -1e30f};
-        for (const QuadraticBezier2& curve : curves)
-        {
-            for (const Point2& p : {curve.p0, curve.p1, curve.p2})
-            {
-                box = {std::min(box[0], p.x), std::min(box[1], p.y), std::max(box[2], p.x), std::max(box[3], p.y)};
-            }
-        }
-        outlines[instance.c] = builder.AddOutline(curves, 4, 4);
-        boxes[instance.c] = box;
+        glyphIndices.push_back(LookupGlyph(font, uint32_t(instance.c)));
+        pens.push_back(Point2(float(instance.x), float(instance.y)));
+        const float size = float(instance.size);
+        matrices.push_back(Matrix2{size, 0.0f, 0.0f, size});
     }
-    GlTextureData textures = builder.Textures();
-    std::vector<GlyphVertex> vertices;
-    std::vector<uint32_t> indices;
+    const FontSlot slot = {font, 1.0f, 0.0f};
+    auto writeGlyphs = [&](uint32_t geometryType, std::vector<GlyphVertex>* vertices, std::vector<uint32_t>* indices) {
+        size_t vertexCount = 0;
+        for (int32_t glyph : glyphIndices)
+        {
+            const uint32_t n = GetGlyphRecord(font, glyph)->polygonCode & 15;
+            vertexCount += geometryType == kGeometryPolygon && n != 0 ? n : 4;
+        }
+        vertices->assign(vertexCount, GlyphVertex());
+        indices->assign(3 * vertexCount, 0);
+        FormatState format;
+        InitFormatState(format);
+        format.geometryType = geometryType;
+        format.outputScale[0] = format.outputScale[1] = 1.0f;
+        format.outputOffset[0] = format.outputOffset[1] = 0.0f;
+        GeometryBuffer buffer;
+        buffer.vertexData = vertices->data();
+        buffer.indexData = indices->data();
+        buffer.indexType = kIndexType32;
+        BuildGlyphs(1, &slot, &format, int32_t(glyphIndices.size()), nullptr, glyphIndices.data(), pens.data(),
+            matrices.data(), nullptr, &buffer, nullptr);
+        indices->resize(buffer.indexOffset / 4);
+    };
+    std::vector<GlyphVertex> quadVertices, polygonVertices;
+    std::vector<uint32_t> quadIndices, polygonIndices;
+    writeGlyphs(kGeometryQuad, &quadVertices, &quadIndices);
+    writeGlyphs(kGeometryPolygon, &polygonVertices, &polygonIndices);
+
     double visited = 0.0;
     double pixels = 0.0;
-    for (const Instance& instance : instances)
+    for (size_t i = 0; i < instances.size(); ++i)
     {
-        const BandedOutline& o = outlines[instance.c];
-        const std::vector<float>& box = boxes[instance.c];
-        Placement placement = Placement::Make(instance.size, 0.0, instance.x, instance.y);
-        AppendPolygon(BoxPolygon(box[0], box[1], box[2], box[3]), placement, WordsOf(o), &vertices, &indices);
+        const Instance& instance = instances[i];
+        const GlyphRecord& g = *GetGlyphRecord(font, glyphIndices[i]);
+        const float* box = g.box;
         // The pixels of the dilated box and the curves each visits.
         for (double py = std::floor(instance.y - box[3] * instance.size - 0.5) + 0.5;
              py < instance.y - box[1] * instance.size + 0.5; py += 1.0)
@@ -267,7 +317,7 @@ void BM_ShaderFrameVersusAtlas(benchmark::State& state)
             for (double px = std::floor(instance.x + box[0] * instance.size - 0.5) + 0.5;
                  px < instance.x + box[2] * instance.size + 0.5; px += 1.0)
             {
-                visited += CurvesVisited(textures, o, (px - instance.x) / instance.size,
+                visited += CurvesVisited(textures, g, (px - instance.x) / instance.size,
                     (instance.y - py) / instance.size, instance.size);
                 pixels += 1.0;
             }
@@ -297,7 +347,7 @@ void BM_ShaderFrameVersusAtlas(benchmark::State& state)
     Atlas atlas;
     atlas.Build(face, instances);
 
-    auto drawOurs = [&] {
+    auto drawOurs = [&](const std::vector<GlyphVertex>& vertices, const std::vector<uint32_t>& indices) {
         target.Clear();
         target.Draw(program, matrix, vertices, indices, GlTarget::Blend::kAdd);
         glFinish();
@@ -307,26 +357,33 @@ void BM_ShaderFrameVersusAtlas(benchmark::State& state)
         atlas.Draw();
         glFinish();
     };
-    drawOurs(); // first draws compile the shaders' machine code
+    // First draws compile the shaders' machine code.
+    drawOurs(polygonVertices, polygonIndices);
+    drawOurs(quadVertices, quadIndices);
     drawAtlas();
-    double ours = 0.0;
+    double polygons = 0.0;
+    double quads = 0.0;
     double peer = 0.0;
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();
-        drawOurs();
+        drawOurs(polygonVertices, polygonIndices);
         double frame = Seconds(start);
+        start = std::chrono::steady_clock::now();
+        drawOurs(quadVertices, quadIndices);
+        quads += Seconds(start);
         start = std::chrono::steady_clock::now();
         drawAtlas();
         peer += Seconds(start);
-        ours += frame;
+        polygons += frame;
         state.SetIterationTime(frame);
     }
     double n = double(state.iterations());
     state.counters["glyphs"] = double(instances.size());
-    state.counters["ours_ms"] = ours / n * 1e3;
+    state.counters["ours_ms"] = polygons / n * 1e3;
+    state.counters["ours_quad_ms"] = quads / n * 1e3;
     state.counters["atlas_ms"] = peer / n * 1e3;
-    state.counters["ratio"] = ours / peer;
+    state.counters["ratio"] = polygons / peer;
     state.counters["curves_per_pixel"] = visited / pixels;
     DestroyGlProgram(&program);
 }

@@ -334,6 +334,20 @@ TEST_P(FontConvert, ReadsBackAsFreeTypeReadsTheFont)
     }
 }
 
+// A file that is no font, and a missing file, give an error and no font file.
+TEST(FontConvertInput, RefusesWhatIsNoFont)
+{
+    for (const std::string& path : {std::string(VORN_SOURCE_DIR) + "/README.md", std::string("/nonexistent/font.ttf")})
+    {
+        std::vector<uint8_t> file;
+        FontConvertReport report;
+        std::string error;
+        EXPECT_FALSE(ConvertFont(path.c_str(), FontConvertSettings(), &file, &report, &error)) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_TRUE(file.empty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, FontConvert, ::testing::ValuesIn(kFonts),
     [](const ::testing::TestParamInfo<FontCase>& info) { return info.param.cubic ? "Cubic" : "Quadratic"; });
 
