@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds vorn and runs its main job: vorn-compile turns the sample pictures in samples/ (SVG and
-# Morvel text) into glyph albums, picture albums and Morvel text under build/samples/. Does all
-# set-up on a fresh Debian 12 machine as root.
+# Morvel text) into glyph albums, picture albums and Morvel text, and the pictures in
+# samples/emoji/ into a colour font, under build/samples/. Does all set-up on a fresh Debian 12
+# machine as root.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -20,4 +21,7 @@ for input in samples/*.svg samples/*.txt; do
   "$compile" "$input" -pict -o "$out/$name-picture.vorn"
   echo "$input -> $out/$name.vorn, $out/$name-picture.vorn, $out/$name.txt"
 done
+# The colour font built from the pictures in samples/emoji/, named by the code points they draw.
+"$compile" samples/emoji -font -g "$out/emoji-font.txt"
+echo "samples/emoji/ -> $out/emoji-font.txt"
 echo "The compiled albums and Morvel text are in $out/."

@@ -397,6 +397,51 @@ TEST_F(CompilerDriverTest, FailedWritesRemoveThePartialFile)
     EXPECT_FALSE(Exists("out.mvl"));
 }
 
+// -font: the directory's pictures become a colour font written with -g; a file that does not
+// load is reported and passed over; -o is ignored.
+TEST_F(CompilerDriverTest, FontMode)
+{
+    std::filesystem::create_directory(PathOf("pictures"));
+    WriteFile("pictures/41.svg", "<svg width=\"10\" height=\"10\"><rect x=\"1\" y=\"1\" width=\"4\" height=\"4\" "
+                                 "fill=\"red\"/><rect x=\"5\" y=\"5\" width=\"4\" height=\"4\"/></svg>");
+    WriteFile("pictures/42.svg", "<svg width=\"10\" height=\"10\"><rect x=\"1\" y=\"1\" width=\"4\" height=\"4\" "
+                                 "fill=\"blue\"/></svg>");
+    WriteFile("pictures/44.mvl", "Canvas {Range {float[2] {{0, 10}, {0, 10}}}} Rect {float[2] {{1, 1}, {5, 5}}}");
+    WriteFile("pictures/43.svg", "no picture");
+    int32_t code = -1;
+    std::string messages = Run({"-font", "@pictures", "-o", "@a.vorn", "-g", "@font.mvl"}, &code);
+    EXPECT_EQ(messages, "Error: Invalid SVG input file:\n" + PathOf("pictures") + "/43.svg\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(Exists("a.vorn"));
+    std::vector<uint8_t> bytes = ReadWholeFile(PathOf("font.mvl"));
+    std::string text(bytes.begin(), bytes.end());
+    MorvelDocument font;
+    ASSERT_EQ(font.ParseText(text.c_str()), kResultOkay) << text;
+    // 0 empty; 1 U+0041 with layers 2 (red) and 3 (black); 4 U+0042, whose blue square lies
+    // where the red one does and shares layer 2; 5 U+0044 with layer 6.
+    EXPECT_NE(text.find("Font (glyph_count = 7)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Glyph (index = 2)\t\t// U+0041:0, U+0042:0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Glyph (index = 6)\t\t// U+0044:0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tCharMap (char = 0x0041)\n\t{\n\t\tuint16 {1, 4}\n\t}\n\n"
+                        "\tCharMap (char = 0x0044)\n\t{\n\t\tuint16 {5}\n\t}\n"),
+              std::string::npos)
+        << text;
+
+    // An empty directory, or one that cannot be listed, gives the font of the empty glyph.
+    std::filesystem::create_directory(PathOf("empty"));
+    for (const char* directoryName : {"@empty", "@missing"})
+    {
+        std::filesystem::remove(PathOf("font.mvl"));
+        EXPECT_EQ(Run({"-font", directoryName, "-g", "@font.mvl"}, &code), "");
+        EXPECT_EQ(code, 0);
+        bytes = ReadWholeFile(PathOf("font.mvl"));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+                  "// Morvel\n\nFont (glyph_count = 1)\n{\n\tGlyph (index = 0)\t\t// <0>\n\t{\n\t}\n}\n");
+    }
+    EXPECT_EQ(Run({"-font", "@empty", "-g", "@no/such/dir.mvl"}, &code), "Error: Cannot create Morvel output file.\n");
+    EXPECT_EQ(code, 1);
+}
+
 TEST(CompilerStartTest, FlushesDenormalsToZero)
 {
     unsigned int saved = _mm_getcsr();
