@@ -181,6 +181,9 @@ TEST_F(CompilerDriverTest, SamplesCompile)
     int32_t samples = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(VORN_SOURCE_DIR) + "/samples"))
     {
+        // Directories hold the pictures of colour fonts, compiled by the font mode test.
+        if (!entry.is_regular_file())
+            continue;
         const std::string input = entry.path().string();
         for (const char* mode : {"-o", "-pict"})
         {
