@@ -202,9 +202,9 @@ private:
         double base = prefix_[a + 1];
         for (; b < last; ++b)
         {
-            double det = ca * sine_[b] - sa * cosine_[b];
-            double vx = (sa * support_[b] - da * sine_[b]) / det;
-            double vy = (da * cosine_[b] - ca * support_[b]) / det;
+            double inverse = 1.0 / (ca * sine_[b] - sa * cosine_[b]);
+            double vx = (sa * support_[b] - da * sine_[b]) * inverse;
+            double vy = (da * cosine_[b] - ca * support_[b]) * inverse;
             double cap = 0.5 * (fx * vy - fy * vx + vx * cornerY_[b] - vy * cornerX_[b] - (prefix_[b] - base));
             row[b] = float(std::max(0.0, cap));
         }
