@@ -1,6 +1,7 @@
 #include "renderer/BandLists.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vorn
 {
@@ -176,21 +177,25 @@ bool SortExtents(int32_t count, int axis, const CurveWorkspace* workspace, float
     return true;
 }
 
-// The largest number of curves in any one band, or some number of at least limit once a band
-// holds that many. A curve misses band i exactly when its maximum lies below the band's low
-// edge or its minimum above its high edge (for ordered extents and slices the two exclude each
-// other), so with both ends sorted one sweep up the bands counts the members of every band.
-int32_t CalcLargestSortedLoad(
-    const BandSlices& slices, const float* minima, const float* maxima, int32_t listable, int32_t limit)
+// The largest number of curves in any one of n bands of the given width from origin, or some
+// number of at least limit once a band holds that many. A curve misses a band exactly when its
+// maximum lies below the band's low edge or its minimum above its high edge (for ordered
+// extents and slices the two exclude each other), so with both ends sorted one sweep up the
+// bands counts the members of every band. The edges are those of BandSlices; with a finite
+// origin and a finite width of at least zero they never decrease.
+int32_t CalcLargestSortedLoad(int32_t n, float origin, float width, const float* minima, const float* maxima,
+    int32_t listable, int32_t limit)
 {
     int32_t below = 0;    // curves whose maximum lies below the band
     int32_t reaching = 0; // curves whose minimum does not lie above the band
     int32_t largest = 0;
-    for (int32_t band = 0; band < slices.count && largest < limit; ++band)
+    for (int32_t band = 0; band < n && largest < limit; ++band)
     {
-        while (below < listable && maxima[below] < slices.low[band])
+        float low = (origin + float(band) * width) - kBandMargin;
+        float high = (origin + float(band + 1) * width) + kBandMargin;
+        while (below < listable && maxima[below] < low)
             ++below;
-        while (reaching < listable && minima[reaching] <= slices.high[band])
+        while (reaching < listable && minima[reaching] <= high)
             ++reaching;
         largest = std::max(largest, reaching - below);
     }
@@ -204,18 +209,18 @@ int32_t ChooseAxisCount(int32_t count, float origin, float extent, int32_t limit
     constexpr int32_t kSortedCapacity = 512;
     float minima[kSortedCapacity], maxima[kSortedCapacity];
     int32_t listable = 0;
-    bool sorted = extent >= 0.0f && SortExtents(count, axis, workspace, minima, maxima, kSortedCapacity, listable);
+    bool sorted = std::isfinite(origin) && std::isfinite(extent) && extent >= 0.0f &&
+        SortExtents(count, axis, workspace, minima, maxima, kSortedCapacity, listable);
     int32_t best = 1;
     int32_t bestCost = count;
     for (int32_t n : kCandidateBandCounts)
     {
         if (n > limit || bestCost == 0)
             break;
-        BandSlices slices(n, origin, (1.0f / float(n)) * extent);
+        float width = (1.0f / float(n)) * extent;
         // A count wins only with a cost below the best so far, so its sweep may stop there.
-        int32_t cost = sorted && slices.monotone
-            ? CalcLargestSortedLoad(slices, minima, maxima, listable, bestCost)
-            : CalcLargestLoad(count, slices, axis, workspace);
+        int32_t cost = sorted ? CalcLargestSortedLoad(n, origin, width, minima, maxima, listable, bestCost)
+                              : CalcLargestLoad(count, BandSlices(n, origin, width), axis, workspace);
         if (cost < bestCost)
         {
             best = n;
