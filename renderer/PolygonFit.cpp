@@ -199,12 +199,15 @@ public:
 
     // The cap of lines a and b (list positions, b taken modulo the count), 0 < b - a <= kMaxReach.
     float Get(int32_t a, int32_t b) const { return caps_[a][b - a - 1]; }
+    // The least cap of line a with any line of its window (infinite when there is none).
+    float RowLeast(int32_t a) const { return rowLeast_[a]; }
 
 private:
     // The caps of line a with the lines b in [begin, last).
     void FillRow(int32_t a, int32_t begin, int32_t last)
     {
         float* row = caps_[a];
+        float least = std::numeric_limits<float>::infinity();
         double ca = cosine_[a], sa = sine_[a], da = support_[a];
         double fx = cornerX_[a + 1], fy = cornerY_[a + 1];
         double base = prefix_[a + 1];
@@ -215,7 +218,9 @@ private:
             double vy = (da * cosine_[b] - ca * support_[b]) * inverse;
             double cap = 0.5 * (fx * vy - fy * vx + vx * cornerY_[b] - vy * cornerX_[b] - (prefix_[b] - base));
             row[b - a - 1] = float(std::max(0.0, cap));
+            least = std::min(least, row[b - a - 1]);
         }
+        rowLeast_[a] = least;
     }
 
     // Rotating calipers: for each edge of G the farthest corner from its line; the least of
@@ -253,6 +258,7 @@ private:
     int32_t code_[2 * kDirectionCount];
     double prefix_[2 * kDirectionCount];
     float caps_[kDirectionCount][kMaxReach];
+    float rowLeast_[kDirectionCount];
 };
 
 // The n-edge polygons over the candidate lines: n lines at increasing list positions whose
@@ -335,6 +341,9 @@ private:
                 feasibleFirst_[k], feasibleLast_[k]);
             feasibleFirst_[k] = std::max(feasibleFirst_[k], first + 1);
         }
+        closingLeast_ = kNone;
+        for (int32_t c = feasibleFirst_[0]; c <= feasibleLast_[0]; ++c)
+            closingLeast_ = std::min(closingLeast_, caps_.Get(c, first + lineCount_));
     }
 
     float Least(int32_t k, int32_t q)
@@ -525,6 +534,10 @@ private:
             float partial = float(caps) + caps_.Get(previous, q);
             if (Excluded(partial))
                 continue;
+            // A chain back to the first line starts with an edge from q and ends with a
+            // closing edge: each costs at least its least cap.
+            if (rest > 0 && Excluded(partial + std::max(caps_.RowLeast(q), closingLeast_)))
+                continue;
             float least = Least(rest, q);
             if (least == kNone)
                 continue;
@@ -612,6 +625,7 @@ private:
     int32_t firstAtLeast_[2 * kFullTurn + 1];
     double diagonalFloor_ = 0.0;
     int32_t first_ = 0;
+    float closingLeast_ = 0.0f; // the least cap of a closing edge of the current first line
     int32_t feasibleFirst_[kMaxEdges - 1];
     int32_t feasibleLast_[kMaxEdges - 1];
     CapTable caps_;
