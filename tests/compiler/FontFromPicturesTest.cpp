@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -390,6 +391,31 @@ TEST(FontFromPictures, DirectoryOfSvgPictures)
     }
     EXPECT_EQ(reread->characterTable[0x200D], 14);
     EXPECT_EQ(reread->characterTable[0x1F469], 4);
+}
+
+// A picture that loads but whose geometry refuses to resolve once it is in the font: the font
+// does not resolve, which the mode reports as an error.
+TEST(FontFromPictures, FontThatDoesNotResolveIsAnError)
+{
+    PictureLoader loadBroken = [](const char* path, MorvelDocument* document, FILE* messages) {
+        if (!LoadPicture(path, document, messages))
+            return false;
+        if (std::string(path).find("/41.svg") != std::string::npos)
+        {
+            StructureNode* rect = FindStructure(*document, 'rect');
+            rect->AppendChild(new StrokeStructure);
+            rect->AppendChild(new StrokeStructure);
+        }
+        return true;
+    };
+    MorvelDocument target;
+    MessageCapture messages;
+    EXPECT_FALSE(BuildFontFromDirectory(VORN_SOURCE_DIR "/tests/fixtures/fontpictures", loadBroken, &target,
+                                        messages.stream));
+    std::string expected = std::string("Error: The font built from the pictures does not resolve ('EXSB').\n") +
+                           ResultMessage(kResultExtraStructure) + "\n";
+    std::string text = messages.Close();
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), expected.size())), expected) << text;
 }
 
 } // namespace
