@@ -288,6 +288,19 @@ TEST(FontFromPictures, RefusedPictures)
     EXPECT_EQ(messages.Close(), "Warning: Picture has no canvas area; picture skipped:\n41.svg\n");
     EXPECT_EQ(static_cast<const FontStructure*>(FindStructure(target, 'font'))->glyphCount, 1u);
 
+    // A canvas given from right to left is no missing canvas: the picture maps mirrored.
+    PictureSet mirrored;
+    mirrored.Add("41.svg", std::string("Canvas {Range {float[2] {{100, 0}, {0, 100}}}} ") + kRedSquare);
+    MorvelDocument mirroredFont;
+    ASSERT_EQ(BuildFontFromPictures(1, mirrored.Files(), &mirroredFont, nullptr), kResultOkay);
+    const FontStructure* font = static_cast<const FontStructure*>(FindStructure(mirroredFont, 'font'));
+    ASSERT_EQ(font->glyphCount, 3u);
+    const Box2& box = font->GetGlyph(2)->bounds;
+    EXPECT_EQ(box.min.x, 0.5f);
+    EXPECT_EQ(box.max.x, 1.0f);
+    EXPECT_EQ(box.min.y, -0.125f);
+    EXPECT_EQ(box.max.y, 0.375f);
+
     PictureSet broken;
     broken.Add("41.svg", Picture(kRedSquare));
     StructureNode* rect = FindStructure(*broken.documents[0], 'rect');
