@@ -176,6 +176,12 @@ void GlTarget::Draw(const GlProgram& program, const float matrixRows[16], const 
         glBlendFunc(GL_ONE, GL_ONE);
         glBlendEquation(GL_FUNC_ADD);
     }
+    else if (blend == Blend::kOver)
+    {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendEquation(GL_FUNC_ADD);
+    }
     else
     {
         glDisable(GL_BLEND);

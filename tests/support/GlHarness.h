@@ -84,6 +84,7 @@ public:
     {
         kReplace,   // output written as it is
         kAdd,       // output added (glyphs drawn in separate cells)
+        kOver,      // straight-alpha output composited over what is there, as pictures layer up
     };
     // Draws 68-byte vertices as indexed triangles with the program; matrixRows holds the four
     // rows of the object-to-clip matrix.
