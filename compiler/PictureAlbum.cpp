@@ -279,8 +279,9 @@ ResultCode CompilePictureAlbum(MorvelDocument* document, OutputStream* stream,
             return kResultAlbumTooLarge;
     }
 
+    // The build moves the cursors exactly as the count did, so the rows counted are enough.
     AlbumTextures textures;
-    if (!textures.Allocate(curveFormat))
+    if (!textures.Allocate(curveFormat, int64_t(curveCount.row) + 1, int64_t(bandCount.row) + 1))
         return kResultAlbumTooLarge;
     InlineArray<LayerRecord, 0> layers;
     InlineArray<PictureRecord, 0> pictures;
