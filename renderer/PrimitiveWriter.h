@@ -524,14 +524,17 @@ template <typename Format>
         __m128 dilations01;
         __m128 dilations23;
         BoxDilations(matrix, sign, dilations01, dilations23);
-        // A set dilation-off bit stores +0 in its lane (lanes x, y, x, y of two corners).
-        const __m128i offBits = _mm_set1_epi32(int(dilationOffBits));
-        const __m128i select01 = _mm_setr_epi32(0x100, 0x1000, 0x200, 0x2000);
-        const __m128i select23 = _mm_setr_epi32(0x400, 0x4000, 0x800, 0x8000);
-        dilations01 = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(offBits, select01), select01)),
-                                    dilations01);
-        dilations23 = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(offBits, select23), select23)),
-                                    dilations23);
+        if (dilationOffBits != 0)
+        {
+            // A set dilation-off bit stores +0 in its lane (lanes x, y, x, y of two corners).
+            const __m128i offBits = _mm_set1_epi32(int(dilationOffBits));
+            const __m128i select01 = _mm_setr_epi32(0x100, 0x1000, 0x200, 0x2000);
+            const __m128i select23 = _mm_setr_epi32(0x400, 0x4000, 0x800, 0x8000);
+            dilations01 = _mm_andnot_ps(
+                _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(offBits, select01), select01)), dilations01);
+            dilations23 = _mm_andnot_ps(
+                _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(offBits, select23), select23)), dilations23);
+        }
         words.corner[0] = _mm_movelh_ps(positions01, dilations01);
         words.corner[1] = _mm_shuffle_ps(positions01, dilations01, _MM_SHUFFLE(3, 2, 3, 2));
         words.corner[2] = _mm_movelh_ps(positions23, dilations23);
