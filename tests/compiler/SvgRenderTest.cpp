@@ -3,7 +3,7 @@
 // renderer. Both draw the icon at 64 x 64 pixels with the canvas filling the image; their
 // coverage (the alpha of the composited picture) is compared pixel by pixel.
 #include "AlbumTestSupport.h"
-#include "IconCorpus.h"
+#include "support/IconCorpus.h"
 
 #include "compiler/MorvelDocument.h"
 #include "compiler/SvgReader.h"
