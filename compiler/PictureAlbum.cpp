@@ -23,7 +23,6 @@ namespace
 
 constexpr uint32_t kGroupType = 'grup';
 constexpr uint32_t kOpacityType = 'opac';
-constexpr uint32_t kLayerType = 'layr';
 
 // Triangles hold 16-bit vertex numbers counted from the album's first mesh vertex.
 constexpr int64_t kMaxMeshVertices = 65536;
@@ -139,11 +138,10 @@ float GetInheritedOpacity(const GeometryStructureBase* geometry)
     {
         if (const StructureNode* child = FindOpacity(structure))
             opacity *= static_cast<const OpacityStructure*>(child)->value;
-        if (structure->type == kLayerType)
-            return opacity;
         const StructureNode* parent = static_cast<const StructureNode*>(structure->parent);
-        // A Layer's opacity is that of an SVG layer group: it applies to all its geometry.
-        if (!parent || (parent->type != kGroupType && parent->type != kLayerType))
+        // The chain ends at the first parent that is not a Group: a Layer keeps its Opacity (it
+        // comes from the SVG reader and must read back) but adds nothing to its geometry's alpha.
+        if (!parent || parent->type != kGroupType)
             return opacity;
         structure = parent;
     }

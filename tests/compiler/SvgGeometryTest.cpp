@@ -236,7 +236,8 @@ TEST(SvgGeometry, WrittenAsMorvelItReadsBack)
         for (int32_t i = 0; i < a->curves.count; ++i)
             EXPECT_EQ(std::memcmp(&a->curves[i], &b->curves[i], sizeof(QuadraticBezier2)), 0) << i;
     }
-    // The first Layer's opacity comes back from the text and dims both of its shapes.
+    // The first Layer's opacity reads back from the text and, as a Layer's, leaves the alpha of
+    // its shapes alone.
     CompiledAlbum original = CompileDocument(&document, AlbumMode::kPictures);
     CompiledAlbum back = CompileDocument(&reread, AlbumMode::kPictures);
     ASSERT_EQ(original.problem, "");
@@ -246,7 +247,7 @@ TEST(SvgGeometry, WrittenAsMorvelItReadsBack)
     const std::vector<CheckedEntry>& entries = original.album.pictures[0].entries;
     ASSERT_EQ(entries.size(), 3u); // the rect's fill, the circle's fill and stroke
     ASSERT_EQ(back.album.pictures[0].entries.size(), entries.size());
-    const uint8_t alphas[3] = {uint8_t(0.75 * 255 + 0.5), uint8_t(0.75 * 0.3 * 255 + 0.5), uint8_t(0.75 * 0.3 * 255 + 0.5)};
+    const uint8_t alphas[3] = {255, uint8_t(0.3 * 255 + 0.5), uint8_t(0.3 * 255 + 0.5)};
     for (size_t i = 0; i < entries.size(); ++i)
     {
         EXPECT_EQ(entries[i].color[3], alphas[i]) << i;
