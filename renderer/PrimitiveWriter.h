@@ -245,6 +245,33 @@ inline void BoxDilations(const float m[4], float sign, Vector2 corners[4])
     corners[3] = Perpendicular(x - y) * kMinus;
 }
 
+// What a box primitive's vertices take from its matrix alone: the corner dilations and the
+// jacobian (the inverse of the matrix by rows: adjugate / determinant).
+struct BoxMatrixTerms
+{
+    float m[4];
+    Vector2 dilations[4];
+    __m128 jacobian;
+};
+
+// The terms of matrix m. The glyphs of a run share one matrix, so the terms of the last
+// matrix are kept and serve again while the matrix stays the same to the bit.
+inline const BoxMatrixTerms& GetBoxMatrixTerms(const float m[4])
+{
+    static thread_local BoxMatrixTerms last = {{0.0f, 0.0f, 0.0f, 0.0f}, {}, _mm_setzero_ps()};
+    static thread_local bool filled = false;
+    if (filled && std::memcmp(last.m, m, sizeof last.m) == 0)
+        return last;
+    const float det = m[0] * m[3] - m[2] * m[1];
+    const float sign = std::signbit(det) ? -1.0f : 1.0f;
+    const float r = 1.0f / det;
+    BoxDilations(m, sign, last.dilations);
+    last.jacobian = _mm_setr_ps(m[3] * r, -m[2] * r, -m[1] * r, m[0] * r);
+    std::memcpy(last.m, m, sizeof last.m);
+    filled = true;
+    return last;
+}
+
 // The dilation of every outline point by the corner formula, before the per-point mask.
 inline void ComputeDilations(const PrimitiveOutline& outline, const float m[4], float sign, Vector2 dilations[6])
 {
@@ -377,12 +404,9 @@ void WriteBoxPrimitive(float xMin, float yMin, float xMax, float yMax, bool rect
     const size_t vertexSize = sizeof(typename Format::Vertex);
     if (buffer->vertexData)
     {
-        const float det = m[0] * m[3] - m[2] * m[1];
-        const float sign = std::signbit(det) ? -1.0f : 1.0f;
-        const float r = 1.0f / det;
-        Vector2 dilations[4];
-        BoxDilations(m, sign, dilations);
-        const __m128 jacobian = _mm_setr_ps(m[3] * r, -m[2] * r, -m[1] * r, m[0] * r);
+        const BoxMatrixTerms& terms = GetBoxMatrixTerms(m);
+        const Vector2* dilations = terms.dilations;
+        const __m128 jacobian = terms.jacobian;
         const __m128 banding = place.banding;
         const __m128 bandWords =
             _mm_castsi128_ps(_mm_setr_epi32(0, 0, int(place.bandLocation), int(place.bandMaxWord)));
