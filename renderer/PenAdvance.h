@@ -10,6 +10,7 @@
 #include "renderer/TextLayout.h"
 #include "renderer/UnicodeTables.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace Vorn
@@ -76,7 +77,9 @@ void AttachMark(uint32_t glyphIndex, const FontBlock* font, const FormatState& f
 inline float CharacterJustification(const FormatState& format, uint32_t codePoint, float justification,
                                    float direction)
 {
-    if ((format.flags & kFormatJustify) == 0 ||
+    // Measuring walks and unjustified lines pass +0: every character then takes +0 forwards,
+    // found in the list or not, so the list is not searched.
+    if ((format.flags & kFormatJustify) == 0 || (std::bit_cast<uint32_t>(justification) == 0 && direction > 0.0f) ||
         FindCodePoint(format.justifyCount, format.justifyList, codePoint) == nullptr)
         return 0.0f;
     return justification * direction;

@@ -389,14 +389,17 @@ void WriteBoxPrimitive(float xMin, float yMin, float xMax, float yMax, bool rect
     const Point2 positions[4] = {p0, p0 + ex, p0 + ey, p0 + ex + ey};
     if (bounds)
     {
-        // Box2::Include per position, inline.
+        // Box2::Include per position in order: lanes (min x, min y, max x, max y), where
+        // min_ps(p, b) is p < b ? p : b and max_ps(p, b) is p > b ? p : b.
+        __m128 b = _mm_setr_ps(bounds->min.x, bounds->min.y, bounds->max.x, bounds->max.y);
         for (uint32_t k = 0; k < vertexCount; ++k)
         {
-            bounds->min.x = positions[k].x < bounds->min.x ? positions[k].x : bounds->min.x;
-            bounds->min.y = positions[k].y < bounds->min.y ? positions[k].y : bounds->min.y;
-            bounds->max.x = positions[k].x > bounds->max.x ? positions[k].x : bounds->max.x;
-            bounds->max.y = positions[k].y > bounds->max.y ? positions[k].y : bounds->max.y;
+            const __m128 p = _mm_setr_ps(positions[k].x, positions[k].y, positions[k].x, positions[k].y);
+            b = _mm_shuffle_ps(_mm_min_ps(p, b), _mm_max_ps(p, b), _MM_SHUFFLE(3, 2, 1, 0));
         }
+        float stored[4];
+        _mm_storeu_ps(stored, b);
+        *bounds = Box2(stored[0], stored[1], stored[2], stored[3]);
     }
     if (!buffer || (!rect && !IndicesFit<Format>(buffer, 4)))
         return;
