@@ -119,7 +119,7 @@ private:
 };
 
 // Inline: every walk calls it once per glyph entry.
-inline bool PenWalker::Next(PenStep& step)
+[[gnu::always_inline]] inline bool PenWalker::Next(PenStep& step)
 {
     if (done_)
         return false;

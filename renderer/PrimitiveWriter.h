@@ -408,25 +408,42 @@ void WriteBoxPrimitive(float xMin, float yMin, float xMax, float yMax, bool rect
     if (buffer->vertexData)
     {
         const BoxMatrixTerms& terms = GetBoxMatrixTerms(m);
-        const Vector2* dilations = terms.dilations;
+        // Dilations of vertices 0 and 1, then 2 and 3, as (x, y, x, y); bits 8 + k switch off
+        // x of vertex k and bits 12 + k its y, leaving +0.
+        __m128 d01 = _mm_loadu_ps(&terms.dilations[0].x);
+        __m128 d23 = _mm_loadu_ps(&terms.dilations[2].x);
+        if (dilationOffBits != 0)
+        {
+            const auto keep = [&](int bit) { return (dilationOffBits >> bit) & 1 ? 0 : -1; };
+            d01 = _mm_and_ps(d01, _mm_castsi128_ps(_mm_setr_epi32(keep(8), keep(12), keep(9), keep(13))));
+            d23 = _mm_and_ps(d23, _mm_castsi128_ps(_mm_setr_epi32(keep(10), keep(14), keep(11), keep(15))));
+        }
+        const __m128 p01 = _mm_loadu_ps(&positions[0].x);
+        const __m128 p23 = _mm_loadu_ps(&positions[2].x);
+        // Texcoords (x min or max, y min or max) less the curve origin, with the band words.
+        const __m128 bandWords = _mm_castsi128_ps(
+            _mm_setr_epi32(int(place.bandLocation), int(place.bandMaxWord), int(place.bandLocation), int(place.bandMaxWord)));
+        const __m128 texcoords = _mm_setr_ps(box[0] - place.texcoordOrigin.x, box[1] - place.texcoordOrigin.y,
+                                             box[2] - place.texcoordOrigin.x, box[3] - place.texcoordOrigin.y);
+        const __m128 first[4] = {_mm_shuffle_ps(p01, d01, _MM_SHUFFLE(1, 0, 1, 0)),
+                                 _mm_shuffle_ps(p01, d01, _MM_SHUFFLE(3, 2, 3, 2)),
+                                 _mm_shuffle_ps(p23, d23, _MM_SHUFFLE(1, 0, 1, 0)),
+                                 _mm_shuffle_ps(p23, d23, _MM_SHUFFLE(3, 2, 3, 2))};
+        const __m128 second[4] = {_mm_shuffle_ps(texcoords, bandWords, _MM_SHUFFLE(1, 0, 1, 0)),
+                                  _mm_shuffle_ps(texcoords, bandWords, _MM_SHUFFLE(1, 0, 1, 2)),
+                                  _mm_shuffle_ps(texcoords, bandWords, _MM_SHUFFLE(1, 0, 3, 0)),
+                                  _mm_shuffle_ps(texcoords, bandWords, _MM_SHUFFLE(1, 0, 3, 2))};
         const __m128 jacobian = terms.jacobian;
         const __m128 banding = place.banding;
-        const __m128 bandWords =
-            _mm_castsi128_ps(_mm_setr_epi32(0, 0, int(place.bandLocation), int(place.bandMaxWord)));
         using Color = VertexColor<typename Format::Vertex>;
         const typename Color::Store bottom = Color::Make(GradientRampColor(place.ramp, box[1]));
         const typename Color::Store top = Color::Make(GradientRampColor(place.ramp, box[3]));
-        const float tx[2] = {box[0] - place.texcoordOrigin.x, box[2] - place.texcoordOrigin.x};
-        const float ty[2] = {box[1] - place.texcoordOrigin.y, box[3] - place.texcoordOrigin.y};
 
         uint8_t* out = static_cast<uint8_t*>(buffer->vertexData) + buffer->vertexOffset;
         for (uint32_t k = 0; k < vertexCount; ++k, out += vertexSize)
         {
-            const float dx = (dilationOffBits >> (8 + k)) & 1 ? 0.0f : dilations[k].x;
-            const float dy = (dilationOffBits >> (12 + k)) & 1 ? 0.0f : dilations[k].y;
-            _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_setr_ps(positions[k].x, positions[k].y, dx, dy));
-            const __m128 texcoord = _mm_setr_ps(tx[k & 1], ty[k >> 1], 0.0f, 0.0f);
-            _mm_storeu_ps(reinterpret_cast<float*>(out + 16), _mm_movelh_ps(texcoord, _mm_movehl_ps(bandWords, bandWords)));
+            _mm_storeu_ps(reinterpret_cast<float*>(out), first[k]);
+            _mm_storeu_ps(reinterpret_cast<float*>(out + 16), second[k]);
             _mm_storeu_ps(reinterpret_cast<float*>(out + 32), jacobian);
             _mm_storeu_ps(reinterpret_cast<float*>(out + 48), banding);
             Color::Put(out + 64, k < 2 ? bottom : top);
