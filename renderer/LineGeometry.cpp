@@ -262,10 +262,8 @@ int32_t AddLineCounts(const TextLayout& layout, const LineRecord* line, const Fo
         triangleCounts[slot] += copies * size.triangles;
     };
 
-    const float origin[2] = {0.0f, 0.0f};
-    PenWalkSetup setup = PlacingSetup(line, origin);
-    setup.positions = false;
-    PenWalker walker(layout, fonts, setup);
+    // The kinds of the entries and their style runs are the same in every walk of the line.
+    PenWalker walker(layout, fonts, LineWalkSetup(line));
     PenStep step;
     int32_t glyphs = 0;
     int32_t objects = 0;
@@ -280,7 +278,7 @@ int32_t AddLineCounts(const TextLayout& layout, const LineRecord* line, const Fo
         spanPasses[d] = decorationPasses;
     };
     const auto closeSpan = [&](int d, float) { add(spanSlot[d], decorationSize, spanPasses[d]); };
-    while (walker.Next(step))
+    while (walker.Next<false>(step))
     {
         const FontBlock* font = step.slot->font;
         const bool hasOutlineTable = font->outlineGlyphTableOffset != 0;

@@ -42,7 +42,7 @@ PenWalker::PenWalker(const TextLayout& layout, const FontSlot* fonts, const PenW
     const uint32_t baseFlags = layout.formats[0].flags;
     baseDirection_ = setup.placing && (baseFlags & kFormatRightToLeft) != 0 ? -1.0f : 1.0f;
     runWidths_ = kNoRunWidths;
-    if (setup.placing && setup.positions && (baseFlags & kFormatBidi) != 0 && first_ <= last_)
+    if (setup.placing && (baseFlags & kFormatBidi) != 0 && first_ <= last_)
     {
         MeasureRunWidths(layout, fonts, setup, measuredWidths_);
         runWidths_ = measuredWidths_;

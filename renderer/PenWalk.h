@@ -31,9 +31,6 @@ struct PenWalkSetup
     // walks keep direction 1 and add every object's width.
     bool placing = false;
     bool grid = true;                 // false: glyphs ignore kFormatGrid and take their advances
-    // false: only the kind of each entry and its style runs are wanted (counting), so glyphs,
-    // marks and tabs leave the pen where it is.
-    bool positions = true;
 };
 
 // The walk of a line: its glyph range, hyphenating soft hyphen and justification; the whole
@@ -82,6 +79,9 @@ public:
 
     // The next entry; false at the terminator or after the last entry, when X() is the pen
     // after the line (back at the far end of a final backward run).
+    // kPositions false: only the kind of each entry and its style runs are wanted (counting),
+    // so glyphs, marks and tabs leave the pen where it is.
+    template <bool kPositions = true>
     bool Next(PenStep& step);
 
     float X() const { return x_; }
@@ -119,6 +119,7 @@ private:
 };
 
 // Inline: every walk calls it once per glyph entry.
+template <bool kPositions>
 [[gnu::always_inline]] inline bool PenWalker::Next(PenStep& step)
 {
     if (done_)
@@ -221,7 +222,7 @@ private:
         if (character.codePoint == '\t' && (format.flags & kFormatTabs) != 0 && layout_.runs[entry.runIndex] > 0.0f)
         {
             step.kind = PenStepKind::kTab;
-            if (setup_.positions)
+            if constexpr (kPositions)
                 x_ = NextTabStop(format, state_.scaleX, state_.direction, setup_.lineStart, x_);
             step.end = x_;
             step.visibleEnd = x_;
@@ -239,12 +240,12 @@ private:
     if (ListCount24(glyph->markAnchorList) != 0)
     {
         step.kind = PenStepKind::kMark;
-        if (setup_.positions)
+        if constexpr (kPositions)
             AttachMark(index, font, format, state_, step.pen);
         return true;
     }
     step.kind = PenStepKind::kGlyph;
-    if (!setup_.positions)
+    if constexpr (!kPositions)
         return true;
     const GlyphStep g = StepGlyph(character, index, font, glyph, format, state_, setup_.justification, x_, glyphY_,
                                   setup_.grid);
