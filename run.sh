@@ -6,8 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build/release
+# The same configuration and compiler cache settings as test.sh's native build, so that either
+# script reuses what the other built instead of rebuilding the tree.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+cmake -S . -B build/release -G Ninja -DVORN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
+ninja -C build/release vorn-compile vorn-selfcheck
 ./build/release/tools/vorn-selfcheck
 
 compile=./build/release/programs/vorn-compile

@@ -17,32 +17,38 @@ inline constexpr float kLn2 = 0.6931472f;
 inline constexpr float kAngleToTableUnits = 40.743664f; // 256 / 2pi
 inline constexpr float kTableUnitsToAngle = 0.024543693f; // 2pi / 256
 
-// One Newton step on the processor's reciprocal square root estimate r0 of x:
+// One Newton step on the processor's reciprocal square root estimate r0 of x, in each lane:
 // r1 = (3 - x r0 r0) (r0 0.50000006). The factor is one ulp above 0.5 to offset the step's bias.
+// The scalar functions below run the same instructions on a broadcast value, so a lane of a
+// packed result equals the scalar result bit for bit.
 inline __m128 RefinedInvSqrt(__m128 x)
 {
-    __m128 r0 = _mm_rsqrt_ss(x);
-    __m128 correction = _mm_sub_ss(_mm_set_ss(3.0f), _mm_mul_ss(_mm_mul_ss(x, r0), r0));
-    return _mm_mul_ss(correction, _mm_mul_ss(r0, _mm_set_ss(0.50000006f)));
+    __m128 r0 = _mm_rsqrt_ps(x);
+    __m128 correction = _mm_sub_ps(_mm_set1_ps(3.0f), _mm_mul_ps(_mm_mul_ps(x, r0), r0));
+    return _mm_mul_ps(correction, _mm_mul_ps(r0, _mm_set1_ps(0.50000006f)));
+}
+
+// InvSqrt of each lane.
+inline __m128 InvSqrt4(__m128 x)
+{
+    __m128 small = _mm_cmplt_ps(x, _mm_set1_ps(kFloatMin));
+    __m128 infinity = _mm_castsi128_ps(_mm_set1_epi32(0x7F800000));
+    return _mm_or_ps(_mm_andnot_ps(small, RefinedInvSqrt(x)), _mm_and_ps(small, infinity));
 }
 
 // 1/sqrt(x); +infinity for x below 2^-126 (zero, subnormals, negatives), chosen by a mask.
 inline float InvSqrt(float x)
 {
-    __m128 v = _mm_set_ss(x);
-    __m128 small = _mm_cmplt_ss(v, _mm_set_ss(kFloatMin));
-    __m128 infinity = _mm_castsi128_ps(_mm_cvtsi32_si128(0x7F800000));
-    __m128 r = _mm_or_ps(_mm_andnot_ps(small, RefinedInvSqrt(v)), _mm_and_ps(small, infinity));
-    return _mm_cvtss_f32(r);
+    return _mm_cvtss_f32(InvSqrt4(_mm_set1_ps(x)));
 }
 
 // sqrt(x) as x/sqrt(x), without a division; below 2^-126 the result is 0 * x (a signed zero).
 inline float Sqrt(float x)
 {
-    __m128 v = _mm_set_ss(x);
-    __m128 small = _mm_cmplt_ss(v, _mm_set_ss(kFloatMin));
+    __m128 v = _mm_set1_ps(x);
+    __m128 small = _mm_cmplt_ps(v, _mm_set1_ps(kFloatMin));
     __m128 r = _mm_andnot_ps(small, RefinedInvSqrt(v));
-    return _mm_cvtss_f32(_mm_mul_ss(r, v));
+    return _mm_cvtss_f32(_mm_mul_ps(r, v));
 }
 
 // Trigonometry by a 256-entry table of full-turn fractions and short remainder polynomials.

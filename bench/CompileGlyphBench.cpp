@@ -1,13 +1,19 @@
 // Compiling every glyph of a real font into curve texels, band texels and a layer record, against
 // FreeType rendering the same glyphs as 64-pixel anti-aliased bitmaps.
+#include "renderer/BandLists.h"
+#include "renderer/BandTexels.h"
+#include "renderer/CurveTexels.h"
 #include "renderer/GlyphCompile.h"
+#include "renderer/PolygonFit.h"
 #include "support/FreeTypeOutlines.h"
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -67,8 +73,79 @@ void CompileEveryGlyph(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(font.glyphs.size()));
     state.counters["texel_bytes_per_glyph"] = double(texelBytes) / double(font.glyphs.size());
     state.counters["glyphs"] = double(font.glyphs.size());
+    state.counters["curves_per_glyph"] = double(curveTotal) / double(font.glyphs.size());
 }
 BENCHMARK(CompileEveryGlyph)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same work as CompileEveryGlyph, stage by stage through the public operations, with the
+// time of each stage summed over all glyphs: its share of the whole tells where compile time
+// goes. The clock reads add a little to every stage.
+void CompileStageShares(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const Vorn::Testing::FontOutlines& font = Outlines();
+    if (!font.loaded)
+    {
+        state.SkipWithError("font not found");
+        return;
+    }
+    size_t curveTotal = 0;
+    for (const auto& glyph : font.glyphs)
+        curveTotal += glyph.size();
+    const int32_t curveSize[2] = {4096, int32_t((curveTotal * 2) / 4096 + 64)};
+    const int32_t bandSize[2] = {int32_t(Vorn::kBandTextureRowWidth), 256};
+    std::vector<uint64_t> curveTexels(size_t(curveSize[0]) * size_t(curveSize[1]));
+    std::vector<uint32_t> bandTexels(size_t(bandSize[0]) * size_t(bandSize[1]));
+    auto workspace = std::make_unique<Vorn::CurveWorkspace>();
+    enum Stage { kCurveTexels, kBandChoice, kBandLists, kBandTexels, kPolygon, kStageCount };
+    Clock::duration spent[kStageCount] = {};
+    for (auto _ : state)
+    {
+        int32_t curveCursor[2] = {0, 0};
+        int32_t bandCursor[2] = {0, 0};
+        for (const auto& glyph : font.glyphs)
+        {
+            int32_t count = int32_t(glyph.size());
+            const Vorn::QuadraticBezier2* curves = glyph.data();
+            Clock::time_point t0 = Clock::now();
+            bool written = Vorn::WriteCurveTexels(count, curves, curveTexels.data(), Vorn::kTexelFormatHalf,
+                curveSize, curveCursor, workspace.get());
+            Clock::time_point t1 = Clock::now();
+            Vorn::Box2 box = Vorn::CalcCurveBounds(count, curves, workspace.get());
+            Vorn::BandCounts counts =
+                count > 0 ? Vorn::ChooseBandCounts(count, box, kMaxBandCount, workspace.get()) : Vorn::BandCounts{1, 1};
+            Clock::time_point t2 = Clock::now();
+            Vorn::BuildBandLists(count, box, counts, workspace.get());
+            Clock::time_point t3 = Clock::now();
+            int32_t location[2];
+            written = written && Vorn::WriteBandTexels(counts, reinterpret_cast<uint16_t (*)[2]>(bandTexels.data()),
+                bandSize, bandCursor, nullptr, location, workspace.get());
+            Clock::time_point t4 = Clock::now();
+            Vorn::Half vertices[12];
+            benchmark::DoNotOptimize(
+                Vorn::FitGlyphPolygon(1, &count, &curves, vertices, kPolygonVertexCount, kPolygonEdgeFactor));
+            Clock::time_point t5 = Clock::now();
+            if (!written)
+            {
+                state.SkipWithError("textures too small");
+                return;
+            }
+            spent[kCurveTexels] += t1 - t0;
+            spent[kBandChoice] += t2 - t1;
+            spent[kBandLists] += t3 - t2;
+            spent[kBandTexels] += t4 - t3;
+            spent[kPolygon] += t5 - t4;
+        }
+    }
+    Clock::duration total = {};
+    for (Clock::duration d : spent)
+        total += d;
+    const char* const names[kStageCount] = {"curve_texels", "band_choice", "band_lists", "band_texels", "polygon"};
+    for (int32_t s = 0; s < kStageCount; ++s)
+        state.counters[std::string(names[s]) + "_share"] = double(spent[s].count()) / double(total.count());
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(font.glyphs.size()));
+}
+BENCHMARK(CompileStageShares)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The peer: FreeType loads each glyph and renders it as a 64-pixel anti-aliased bitmap.
 void FreeTypeRenderEveryGlyph(benchmark::State& state)

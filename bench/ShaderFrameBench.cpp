@@ -1,6 +1,7 @@
 // Frame time on Mesa's software rasteriser of a screen full of text (about 5,000 glyphs at 16 to
 // 24 pixels per em) drawn by our pixel shader from curve and band textures, against the same
 // text drawn the conventional way: textured quads from a FreeType-rasterised glyph atlas.
+// Run it once more with LP_NUM_THREADS=1 for the ratio on one rasteriser thread.
 #include "base/Half.h"
 #include "renderer/DataFileTextures.h"
 #include "renderer/DataFileValidate.h"
@@ -20,10 +21,12 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 
 namespace Vorn
@@ -75,9 +78,28 @@ std::vector<Instance> LayOut(const FreeTypeFont& face)
     return instances;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
+// Wall and processor seconds of each frame of one kind.
+struct FrameTimes
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<double> wall;
+    std::vector<double> processor;
+
+    template <typename Fn, typename... Args>
+    double Time(Fn fn, const Args&... args)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t startClock = std::clock();
+        fn(args...);
+        processor.push_back(double(std::clock() - startClock) / CLOCKS_PER_SEC);
+        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        return wall.back();
+    }
+};
+
+double Median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
 }
 
 // The atlas peer: one R8 texture of FreeType bitmaps per (character, size), drawn as quads.
@@ -179,8 +201,7 @@ struct Atlas
         glBindVertexArray(vertexArray);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        GlTarget::SetBlend(GlTarget::Blend::kOver);
         glDrawArrays(GL_TRIANGLES, 0, vertexCount);
     }
 };
@@ -347,9 +368,15 @@ void BM_ShaderFrameVersusAtlas(benchmark::State& state)
     Atlas atlas;
     atlas.Build(face, instances);
 
-    auto drawOurs = [&](const std::vector<GlyphVertex>& vertices, const std::vector<uint32_t>& indices) {
+    // Both sides draw into the same float target, cleared each frame, blended over it the same
+    // way, from geometry uploaded once; each frame ends with glFinish.
+    GlMesh polygonMesh, quadMesh;
+    polygonMesh.Upload(polygonVertices, polygonIndices);
+    quadMesh.Upload(quadVertices, quadIndices);
+    FrameTimes polygons, quads, peer, clears;
+    auto drawOurs = [&](const GlMesh& mesh) {
         target.Clear();
-        target.Draw(program, matrix, vertices, indices, GlTarget::Blend::kAdd);
+        target.Draw(program, matrix, mesh, GlTarget::Blend::kOver);
         glFinish();
     };
     auto drawAtlas = [&] {
@@ -357,38 +384,38 @@ void BM_ShaderFrameVersusAtlas(benchmark::State& state)
         atlas.Draw();
         glFinish();
     };
+    auto clearOnly = [&] {
+        target.Clear();
+        glFinish();
+    };
     // First draws compile the shaders' machine code.
-    drawOurs(polygonVertices, polygonIndices);
-    drawOurs(quadVertices, quadIndices);
+    drawOurs(polygonMesh);
+    drawOurs(quadMesh);
     drawAtlas();
-    double polygons = 0.0;
-    double quads = 0.0;
-    double peer = 0.0;
     for (auto _ : state)
     {
-        auto start = std::chrono::steady_clock::now();
-        drawOurs(polygonVertices, polygonIndices);
-        double frame = Seconds(start);
-        start = std::chrono::steady_clock::now();
-        drawOurs(quadVertices, quadIndices);
-        quads += Seconds(start);
-        start = std::chrono::steady_clock::now();
-        drawAtlas();
-        peer += Seconds(start);
-        polygons += frame;
+        const double frame = polygons.Time(drawOurs, polygonMesh);
+        quads.Time(drawOurs, quadMesh);
+        peer.Time(drawAtlas);
+        clears.Time(clearOnly);
         state.SetIterationTime(frame);
     }
-    double n = double(state.iterations());
+    // Medians, since other work on the machine stretches single frames. Processor time adds up
+    // the rasteriser's threads: its ratio is near what one thread would give.
     state.counters["glyphs"] = double(instances.size());
-    state.counters["ours_ms"] = polygons / n * 1e3;
-    state.counters["ours_quad_ms"] = quads / n * 1e3;
-    state.counters["atlas_ms"] = peer / n * 1e3;
-    state.counters["ratio"] = polygons / peer;
+    state.counters["ours_ms"] = Median(polygons.wall) * 1e3;
+    state.counters["ours_quad_ms"] = Median(quads.wall) * 1e3;
+    state.counters["atlas_ms"] = Median(peer.wall) * 1e3;
+    state.counters["clear_ms"] = Median(clears.wall) * 1e3;
+    state.counters["ratio"] = Median(polygons.wall) / Median(peer.wall);
+    state.counters["ours_cpu_ms"] = Median(polygons.processor) * 1e3;
+    state.counters["atlas_cpu_ms"] = Median(peer.processor) * 1e3;
+    state.counters["cpu_ratio"] = Median(polygons.processor) / Median(peer.processor);
     state.counters["curves_per_pixel"] = visited / pixels;
     DestroyGlProgram(&program);
 }
 
-BENCHMARK(BM_ShaderFrameVersusAtlas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ShaderFrameVersusAtlas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 } // namespace Vorn

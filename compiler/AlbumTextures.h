@@ -1,6 +1,7 @@
 #pragma once
-// The curve and band textures an album is compiled into, allocated once at their full size and
-// filled in place through their cursors. Pages that no texel reaches are never touched.
+// The curve and band textures an album is compiled into, allocated once with the width of the
+// full size and as many rows as the album needs (at most the full size), and filled in place
+// through their cursors. Pages that no texel reaches are never touched.
 #include "renderer/TextureBuffer.h"
 
 #include <cstdint>
@@ -23,9 +24,15 @@ public:
     AlbumTextures& operator=(const AlbumTextures&) = delete;
     ~AlbumTextures();
 
-    // Allocates both textures with the curve texels in curveFormat ('FLT4' or half texels) and
-    // the cursors at 0; false when the memory is not there.
-    [[nodiscard]] bool Allocate(uint32_t curveFormat);
+    // Allocates both textures with the curve texels in curveFormat ('FLT4' or half texels),
+    // curveRows and bandRows rows (each clamped to 1 up to the full size) and the cursors at 0;
+    // false when the memory is not there. Where texels land depends only on the width, so an
+    // album that fits into fewer rows is laid out exactly as in the full textures.
+    [[nodiscard]] bool Allocate(uint32_t curveFormat, int64_t curveRows = kAlbumCurveRows,
+        int64_t bandRows = kAlbumBandRows);
+
+    // Whether the textures have fewer rows than the full size.
+    bool IsReduced() const { return curve.height < kAlbumCurveRows || band.height < kAlbumBandRows; }
 };
 
 // A texture of the album size without texel data: a counting pass's cursor moves through it

@@ -102,7 +102,7 @@ enum : int32_t
     kNumericOptionCount
 };
 
-constexpr NumericOption kNumericOptions[kNumericOptionCount] = {
+const NumericOption kNumericOptions[kNumericOptionCount] = {
     {"poly-vertex-count", kNoVertexCount, kBadVertexCount},
     {"poly-edge-factor", kNoEdgeFactor, kBadEdgeFactor},
     {"max-band-count", kNoBandCount, kBadBandCount},

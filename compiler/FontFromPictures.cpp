@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 namespace Vorn
@@ -123,10 +124,12 @@ const StructureNode* FindFirstGeometry(const MorvelDocument* picture)
     return nullptr;
 }
 
-// Whether an extent is positive and finite with a finite reciprocal.
+// Whether an extent is finite and not zero, with a finite reciprocal. A canvas given from right
+// to left (or top to bottom) has a negative one and maps mirrored.
 bool HasExtent(float extent)
 {
-    return extent > 0.0f && extent <= FLT_MAX && 1.0f / extent <= FLT_MAX;
+    float size = std::fabs(extent);
+    return size > 0.0f && size <= FLT_MAX && 1.0f / size <= FLT_MAX;
 }
 
 // False, after a message, for a picture that cannot become a glyph.

@@ -102,22 +102,53 @@ ResultCode CompileLayerGlyph(const MorvelDocument* document, int32_t geometryCou
     return compiled ? kResultOkay : kResultAlbumTooLarge;
 }
 
+namespace
+{
+
+// Compiles every part of the album into records, from the textures' cursors on.
+ResultCode CompileGlyphParts(const MorvelDocument* document, const AlbumGeometry& album, AlbumTextures* textures,
+    LayerRecord* records)
+{
+    for (int32_t k = 0; k < album.partCount; ++k)
+    {
+        int32_t first = album.partStart[k];
+        VORN_RETURN_IF_ERROR(CompileLayerGlyph(document, album.partStart[k + 1] - first,
+            album.geometries.items + first, &textures->curve, &textures->band, &records[k]));
+    }
+    return kResultOkay;
+}
+
+} // namespace
+
 ResultCode CompileGlyphAlbum(MorvelDocument* document, OutputStream* stream,
     const uint32_t* headerOverride, bool compress)
 {
     AlbumGeometry album;
     CollectAlbumGeometry(document, &album);
-    AlbumTextures textures;
-    if (!textures.Allocate(kTexelFormatHalf))
-        return kResultAlbumTooLarge;
     InlineArray<LayerRecord, 0> records;
     records.SetCount(album.partCount);
-    for (int32_t k = 0; k < album.partCount; ++k)
+    // A glyph needs band texel data while it is compiled, so there is no counting pass. The
+    // first attempt takes rows for a generous estimate of the texels (two curve texels a curve;
+    // a band header pair and a list entry per band and curve, the layer tables), which keeps
+    // small drawings from allocating and clearing hundreds of megabytes; only an album that
+    // outgrows it is compiled again in the full textures.
+    int64_t curveCount = 0;
+    for (int32_t i = 0; i < album.geometries.count; ++i)
+        curveCount += album.geometries[i]->curves.count;
+    int64_t bandsPerCurve = 2 * int64_t(document->maxBandCount) + 2;
+    int64_t curveRows = 2 + 4 * curveCount / kAlbumTextureWidth;
+    int64_t bandRows = 2 + 2 * album.geometries.count + 2 * bandsPerCurve * (curveCount + album.partCount) / kAlbumTextureWidth;
+    AlbumTextures textures;
+    if (!textures.Allocate(kTexelFormatHalf, curveRows, bandRows))
+        return kResultAlbumTooLarge;
+    ResultCode result = CompileGlyphParts(document, album, &textures, records.items);
+    if (result != kResultOkay && textures.IsReduced())
     {
-        int32_t first = album.partStart[k];
-        VORN_RETURN_IF_ERROR(CompileLayerGlyph(document, album.partStart[k + 1] - first,
-            album.geometries.items + first, &textures.curve, &textures.band, &records[k]));
+        if (!textures.Allocate(kTexelFormatHalf))
+            return kResultAlbumTooLarge;
+        result = CompileGlyphParts(document, album, &textures, records.items);
     }
+    VORN_RETURN_IF_ERROR(result);
     AlbumTables tables = {};
     tables.layerCount = records.count;
     tables.layers = records.items;

@@ -230,7 +230,10 @@ ResultCode GatherGlyphCurves(const GlyphStructure* glyph, GatherState& state)
 {
     if (state.visitStack.count >= kMaxComponentDepth)
         return kResultComponentDepth;
-    if (!state.Spend(1))
+    // Only what Components bring in can multiply; the finished glyph's own outline is as large
+    // as the text that holds it, however large that is.
+    bool throughComponent = state.visitStack.count != 0;
+    if (throughComponent && !state.Spend(1))
         return kResultComponentSize;
     state.visitStack.Append(glyph->index);
     const TreeNode* node = glyph->firstChild;
@@ -245,7 +248,7 @@ ResultCode GatherGlyphCurves(const GlyphStructure* glyph, GatherState& state)
         if (structure->baseType == kBaseTypeGeometry)
         {
             const InlineArray<QuadraticBezier2, 0>& own = static_cast<const GeometryStructureBase*>(structure)->curves;
-            if (!state.Spend(own.count))
+            if (throughComponent && !state.Spend(own.count))
                 return kResultComponentSize;
             for (const QuadraticBezier2& curve : own)
                 state.curves.Append(curve);

@@ -26,8 +26,8 @@ class SequenceStructure;
 
 // Deepest chain of glyphs that Components may follow from one glyph.
 constexpr int32_t kMaxComponentDepth = 64;
-// Most glyph visits plus curves that one glyph may gather through its Components, and that one
-// Font may gather in all.
+// Most glyph visits plus curves that one glyph may gather through its Components, and that all
+// the glyphs of one Font may gather through theirs. A glyph's own outline does not count.
 constexpr int64_t kMaxGlyphGatherItems = int64_t(1) << 16;
 constexpr int64_t kMaxFontGatherItems = int64_t(1) << 24;
 

@@ -33,10 +33,11 @@ bool HasCurves(const GeometryStructureBase* geometry)
 }
 
 // The styles a geometry draws with: the structure's own, with the alpha of the main colour
-// multiplied by the inherited opacity (gradient colours keep theirs).
+// multiplied by the inherited opacity (gradient colours keep theirs). A fill whose gradient has
+// no extent draws its last colour, which the layer entry then carries.
 FillStyle MakeFillStyle(const GeometryStructureBase* geometry, float opacity)
 {
-    FillStyle style = geometry->fillStructure->fillStyle;
+    FillStyle style = geometry->fillStructure->fillStyle.GetDrawableStyle();
     if (opacity < 1.0f)
         style.color[3] *= opacity;
     return style;
@@ -278,8 +279,9 @@ ResultCode CompilePictureAlbum(MorvelDocument* document, OutputStream* stream,
             return kResultAlbumTooLarge;
     }
 
+    // The build moves the cursors exactly as the count did, so the rows counted are enough.
     AlbumTextures textures;
-    if (!textures.Allocate(curveFormat))
+    if (!textures.Allocate(curveFormat, int64_t(curveCount.row) + 1, int64_t(bandCount.row) + 1))
         return kResultAlbumTooLarge;
     InlineArray<LayerRecord, 0> layers;
     InlineArray<PictureRecord, 0> pictures;

@@ -152,9 +152,59 @@ int32_t CalcLargestLoad(int32_t count, const BandSlices& slices, int axis, const
     return *std::max_element(loads, loads + slices.count);
 }
 
+// The extents of the listable curves along one axis, each array sorted ascending; false when
+// they do not fit or some extent is not an ordered pair of numbers.
+bool SortExtents(int32_t count, int axis, const CurveWorkspace* workspace, float* minima, float* maxima,
+    int32_t capacity, int32_t& listable)
+{
+    listable = 0;
+    for (int32_t curve = 0; curve < count; ++curve)
+    {
+        if (!IsListable(workspace, curve, axis))
+            continue;
+        const Box2& tight = workspace->tightBounds[curve];
+        float minimum = Coordinate(tight.min, axis);
+        float maximum = Coordinate(tight.max, axis);
+        if (listable == capacity || !(minimum <= maximum))
+            return false;
+        minima[listable] = minimum;
+        maxima[listable] = maximum;
+        ++listable;
+    }
+    std::sort(minima, minima + listable);
+    std::sort(maxima, maxima + listable);
+    return true;
+}
+
+// The largest number of curves in any one band, or some number of at least limit once a band
+// holds that many. A curve misses band i exactly when its maximum lies below the band's low
+// edge or its minimum above its high edge (for ordered extents and slices the two exclude each
+// other), so with both ends sorted one sweep up the bands counts the members of every band.
+int32_t CalcLargestSortedLoad(
+    const BandSlices& slices, const float* minima, const float* maxima, int32_t listable, int32_t limit)
+{
+    int32_t below = 0;    // curves whose maximum lies below the band
+    int32_t reaching = 0; // curves whose minimum does not lie above the band
+    int32_t largest = 0;
+    for (int32_t band = 0; band < slices.count && largest < limit; ++band)
+    {
+        while (below < listable && maxima[below] < slices.low[band])
+            ++below;
+        while (reaching < listable && minima[reaching] <= slices.high[band])
+            ++reaching;
+        largest = std::max(largest, reaching - below);
+    }
+    return largest;
+}
+
 int32_t ChooseAxisCount(int32_t count, float origin, float extent, int32_t limit, int axis,
     const CurveWorkspace* workspace)
 {
+    // Small jobs sweep sorted extents on the stack; larger ones count curve by curve.
+    constexpr int32_t kSortedCapacity = 512;
+    float minima[kSortedCapacity], maxima[kSortedCapacity];
+    int32_t listable = 0;
+    bool sorted = extent >= 0.0f && SortExtents(count, axis, workspace, minima, maxima, kSortedCapacity, listable);
     int32_t best = 1;
     int32_t bestCost = count;
     for (int32_t n : kCandidateBandCounts)
@@ -162,7 +212,10 @@ int32_t ChooseAxisCount(int32_t count, float origin, float extent, int32_t limit
         if (n > limit || bestCost == 0)
             break;
         BandSlices slices(n, origin, (1.0f / float(n)) * extent);
-        int32_t cost = CalcLargestLoad(count, slices, axis, workspace);
+        // A count wins only with a cost below the best so far, so its sweep may stop there.
+        int32_t cost = sorted && slices.monotone
+            ? CalcLargestSortedLoad(slices, minima, maxima, listable, bestCost)
+            : CalcLargestLoad(count, slices, axis, workspace);
         if (cost < bestCost)
         {
             best = n;

@@ -54,13 +54,32 @@ inline GradientRamp MakeGradientRamp(const ColorGradient& gradient)
     return ramp;
 }
 
-// The colour at em height y: (1 - t) first + t second, per channel.
+// t = clamp((y - start) rate, 0, 1) in each lane of y; NaN gives 0.
+inline __m128 GradientRampWeights(const GradientRamp& ramp, __m128 y)
+{
+    const __m128 t = _mm_mul_ps(_mm_sub_ps(y, _mm_set1_ps(ramp.start)), _mm_set1_ps(ramp.rate));
+    return _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_min_ps(t, _mm_set1_ps(1.0f)));
+}
+
+// (1 - t) first + t second, per channel, for t in every lane.
+inline __m128 GradientRampMix(const GradientRamp& ramp, __m128 t)
+{
+    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), t), _mm_loadu_ps(ramp.first)),
+                      _mm_mul_ps(t, _mm_loadu_ps(ramp.second)));
+}
+
+// The colour at em height y.
 inline __m128 GradientRampColor(const GradientRamp& ramp, float y)
 {
-    float t = (y - ramp.start) * ramp.rate;
-    t = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
-    return _mm_add_ps(_mm_mul_ps(_mm_set1_ps(1.0f - t), _mm_loadu_ps(ramp.first)),
-                      _mm_mul_ps(_mm_set1_ps(t), _mm_loadu_ps(ramp.second)));
+    return GradientRampMix(ramp, GradientRampWeights(ramp, _mm_set1_ps(y)));
+}
+
+// The colours at the two heights y0 and y1, with one weight computation.
+inline void GradientRampColors(const GradientRamp& ramp, float y0, float y1, __m128& color0, __m128& color1)
+{
+    const __m128 t = GradientRampWeights(ramp, _mm_setr_ps(y0, y1, y0, y1));
+    color0 = GradientRampMix(ramp, _mm_shuffle_ps(t, t, _MM_SHUFFLE(0, 0, 0, 0)));
+    color1 = GradientRampMix(ramp, _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)));
 }
 
 inline void EvaluateGradientRamp(const GradientRamp& ramp, float y, float color[4])

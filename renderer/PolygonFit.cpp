@@ -42,11 +42,6 @@ PointD IntersectLinesD(const SupportLine& a, const SupportLine& b)
         (double(a.support) * b.cosine - double(a.cosine) * b.support) / det};
 }
 
-double Cross(const PointD& a, const PointD& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
-
 // The diagonal term D of a polygon and the triangulation row that realises it.
 using DiagonalRule = uint16_t (*)(const Point2* v, float* diagonals);
 
@@ -127,7 +122,7 @@ class CapTable
 public:
     // False when two neighbouring candidates (the last and the first included) are more than
     // turnMax apart: every polygon would have to turn through that gap with one corner.
-    bool Init(int32_t lineCount, const SupportLine* lines, const uint8_t* codes, int32_t turnMax)
+    bool Init(int32_t lineCount, const SupportLine* lines, const uint8_t* codes, int32_t turnMin, int32_t turnMax)
     {
         count_ = lineCount;
         if (lineCount < 3 || codes[0] + kFullTurn - codes[lineCount - 1] > turnMax)
@@ -146,16 +141,29 @@ public:
         }
         cx /= lineCount;
         cy /= lineCount;
+        // Every array runs twice round the list, so that windows past the last line need no
+        // wrapping.
         for (int32_t k = 0; k < lineCount; ++k)
         {
-            corners_[k] = {raw[k].x - cx, raw[k].y - cy};
+            cornerX_[k] = raw[k].x - cx;
+            cornerY_[k] = raw[k].y - cy;
             cosine_[k] = lines[k].cosine;
             sine_[k] = lines[k].sine;
             support_[k] = double(lines[k].support) + cosine_[k] * cx + sine_[k] * cy;
+            code_[k] = codes[k];
+        }
+        for (int32_t k = lineCount; k < 2 * lineCount; ++k)
+        {
+            cornerX_[k] = cornerX_[k - lineCount];
+            cornerY_[k] = cornerY_[k - lineCount];
+            cosine_[k] = cosine_[k - lineCount];
+            sine_[k] = sine_[k - lineCount];
+            support_[k] = support_[k - lineCount];
+            code_[k] = code_[k - lineCount] + kFullTurn;
         }
         prefix_[0] = 0.0;
-        for (int32_t k = 0; k < lineCount; ++k)
-            prefix_[k + 1] = prefix_[k] + Cross(corners_[k], corners_[(k + 1) % lineCount]);
+        for (int32_t k = 0; k + 1 < 2 * lineCount; ++k)
+            prefix_[k + 1] = prefix_[k] + (cornerX_[k] * cornerY_[k + 1] - cornerY_[k] * cornerX_[k + 1]);
         area_ = 0.5 * prefix_[lineCount];
         minWidth_ = CalcMinWidth();
         // The float arithmetic of the searches' own area loses up to a few units of 2^-24 of
@@ -163,7 +171,8 @@ public:
         slack_ = 1e-5 * extent * extent;
         if (!std::isfinite(area_) || !std::isfinite(slack_))
             return false;
-        std::fill(&memo_[0][0], &memo_[0][0] + size_t(lineCount) * kMaxReach, kUnknown);
+        for (int32_t a = 0; a < lineCount; ++a)
+            FillRow(a, turnMin, turnMax);
         return true;
     }
 
@@ -174,30 +183,31 @@ public:
     double MinWidth() const { return minWidth_; }
 
     // The cap of lines a and b (list positions, b taken modulo the count), 0 < b - a <= kMaxReach.
-    float Get(int32_t a, int32_t b)
-    {
-        float& entry = memo_[a][b - a - 1];
-        if (entry == kUnknown)
-            entry = float(Compute(a, b));
-        return entry;
-    }
+    float Get(int32_t a, int32_t b) const { return caps_[a][b - a - 1]; }
 
 private:
-    static constexpr float kUnknown = -1.0f;
-
-    // The polygon C(a+1), corner of a and b, C(b), C(b-1), ..., C(a+2), with C(k) the corner of
-    // lines k-1 and k.
-    double Compute(int32_t a, int32_t b) const
+    // The caps of line a with every line whose turn from a lies in [turnMin, turnMax].
+    void FillRow(int32_t a, int32_t turnMin, int32_t turnMax)
     {
-        int32_t bb = b < count_ ? b : b - count_;
-        int32_t next = a + 1 < count_ ? a + 1 : 0;
-        double det = cosine_[a] * sine_[bb] - sine_[a] * cosine_[bb];
-        PointD v = {(sine_[a] * support_[bb] - support_[a] * sine_[bb]) / det,
-            (support_[a] * cosine_[bb] - cosine_[a] * support_[bb]) / det};
-        const PointD& first = corners_[next];
-        const PointD& last = corners_[bb];
-        double chain = Chain(b) - Chain(a + 1);
-        return std::max(0.0, 0.5 * (Cross(first, v) + Cross(v, last) - chain));
+        int32_t end = std::min(a + count_, a + kMaxReach + 1);
+        int32_t b = a + 1;
+        while (b < end && code_[b] - code_[a] < turnMin)
+            ++b;
+        int32_t last = b;
+        while (last < end && code_[last] - code_[a] <= turnMax)
+            ++last;
+        float* row = caps_[a] - a - 1;
+        double ca = cosine_[a], sa = sine_[a], da = support_[a];
+        double fx = cornerX_[a + 1], fy = cornerY_[a + 1];
+        double base = prefix_[a + 1];
+        for (; b < last; ++b)
+        {
+            double inverse = 1.0 / (ca * sine_[b] - sa * cosine_[b]);
+            double vx = (sa * support_[b] - da * sine_[b]) * inverse;
+            double vy = (da * cosine_[b] - ca * support_[b]) * inverse;
+            double cap = 0.5 * (fx * vy - fy * vx + vx * cornerY_[b] - vy * cornerX_[b] - (prefix_[b] - base));
+            row[b] = float(std::max(0.0, cap));
+        }
     }
 
     // Rotating calipers: for each edge of G the farthest corner from its line; the least of
@@ -208,14 +218,14 @@ private:
         int32_t far = 1;
         for (int32_t i = 0; i < count_; ++i)
         {
-            const PointD& a = corners_[i];
-            const PointD& b = corners_[(i + 1) % count_];
+            const PointD a = {cornerX_[i], cornerY_[i]};
+            const PointD b = {cornerX_[i + 1], cornerY_[i + 1]};
             double dx = b.x - a.x, dy = b.y - a.y;
             double length = std::sqrt(dx * dx + dy * dy);
             if (!(length > 0.0))
                 continue;
             auto distance = [&](int32_t k) {
-                const PointD& p = corners_[k % count_];
+                const PointD p = {cornerX_[k % count_], cornerY_[k % count_]};
                 return (dx * (p.y - a.y) - dy * (p.x - a.x)) / length;
             };
             for (int32_t steps = 0; steps < count_ && distance(far + 1) >= distance(far); ++steps)
@@ -225,16 +235,15 @@ private:
         return std::isfinite(width) && width > 0.0 ? width : 0.0;
     }
 
-    double Chain(int32_t k) const { return k < count_ ? prefix_[k] : prefix_[k - count_] + prefix_[count_]; }
-
     int32_t count_ = 0;
     double area_ = 0.0;
     double slack_ = 0.0;
     double minWidth_ = 0.0;
-    PointD corners_[kDirectionCount];
-    double cosine_[kDirectionCount], sine_[kDirectionCount], support_[kDirectionCount];
-    double prefix_[kDirectionCount + 1];
-    float memo_[kDirectionCount][kMaxReach];
+    double cornerX_[2 * kDirectionCount], cornerY_[2 * kDirectionCount];
+    double cosine_[2 * kDirectionCount], sine_[2 * kDirectionCount], support_[2 * kDirectionCount];
+    int32_t code_[2 * kDirectionCount];
+    double prefix_[2 * kDirectionCount];
+    float caps_[kDirectionCount][kMaxReach];
 };
 
 // The n-edge polygons over the candidate lines: n lines at increasing list positions whose
@@ -258,7 +267,7 @@ public:
 
     uint16_t Run()
     {
-        if (lineCount_ < shape_.edgeCount || !caps_.Init(lineCount_, lines_, codes_, shape_.turnMax))
+        if (lineCount_ < shape_.edgeCount || !caps_.Init(lineCount_, lines_, codes_, shape_.turnMin, shape_.turnMax))
             return 0;
         IndexCodes();
         diagonalFloor_ = shape_.edgeCount == 4 ? weight_ * caps_.MinWidth() * (1.0 - 1e-6) : 0.0;

@@ -43,11 +43,16 @@ struct VertexColor<GlyphVertex>
     using Store = uint32_t;
     // PackColorChannel on all four channels at once: clamped to [0, 1] (max with 0 first, so
     // NaN gives 0), then int(c * 255 + 0.5).
-    static Store Make(__m128 color)
+    // The four channels as 32-bit integers 0 to 255, ready to pack.
+    static __m128i Bytes(__m128 color)
     {
         __m128 c = _mm_max_ps(color, _mm_setzero_ps());
         c = _mm_min_ps(c, _mm_set1_ps(1.0f));
-        const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    }
+    static Store Make(__m128 color)
+    {
+        const __m128i bytes = Bytes(color);
         const __m128i words = _mm_packs_epi32(bytes, bytes);
         return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
     }
@@ -223,53 +228,46 @@ inline Vector2 CornerDilation(const Vector2& a, const Vector2& b, float sign)
 // place). The box's edges run along the two mapped em axes X and Y, so the formula reduces
 // to: corners 0 and 3 (ua . ub = -X . Y) P(Y - X) and P(X - Y), corners 1 and 2
 // (ua . ub = X . Y) P(-X - Y) and P(X + Y), with P(v) = (-v.y, v.x), and
-// (ua . ub + 1) |s|^2 = 2 (1 -+ X . Y)^2.
-inline void BoxDilations(const float m[4], float sign, Vector2 corners[4])
+// (ua . ub + 1) |s|^2 = 2 (1 -+ X . Y)^2. m: the output matrix (m00, m10, m01, m11).
+// corners01 receives x, y of corners 0 and 1, corners23 those of corners 2 and 3.
+inline void BoxDilations(__m128 m, float sign, __m128& corners01, __m128& corners23)
 {
-    const Vector2 x = Vector2(m[0], m[1]) * InvSqrt(m[0] * m[0] + m[1] * m[1]);
-    const Vector2 y = Vector2(m[2], m[3]) * InvSqrt(m[2] * m[2] + m[3] * m[3]);
+    // X and Y side by side: each column times the InvSqrt of m00 m00 + m10 m10 (m01 m01 +
+    // m11 m11), the square sum in lanes 0 and 2.
+    const __m128 squares = _mm_mul_ps(m, m);
+    const __m128 sums = _mm_add_ps(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m128 inverse = InvSqrt4(sums);
+    const __m128 axes = _mm_mul_ps(m, _mm_shuffle_ps(inverse, inverse, _MM_SHUFFLE(2, 2, 0, 0)));
+    const __m128 products = _mm_mul_ps(axes, _mm_movehl_ps(axes, axes));
+    const __m128 d = _mm_add_ss(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(1, 1, 1, 1)));
+
     // sqrt(2 / max(2 (1 -+ d)^2, 1/1024)) = 1 / max(|1 -+ d|, 1 / sqrt(2048)); one division
-    // serves both.
-    const float d = Dot(x, y);
-    constexpr float kLeast = 0.022097087f; // 1 / sqrt(2048)
-    float minus = std::fabs(1.0f - d);
-    float plus = std::fabs(1.0f + d);
-    minus = minus > kLeast ? minus : kLeast;
-    plus = plus > kLeast ? plus : kLeast;
-    const float reciprocal = sign / (minus * plus);
-    const float kMinus = plus * reciprocal;
-    const float kPlus = minus * reciprocal;
-    corners[0] = Perpendicular(y - x) * kMinus;
-    corners[1] = Perpendicular(-x - y) * kPlus;
-    corners[2] = Perpendicular(x + y) * kPlus;
-    corners[3] = Perpendicular(x - y) * kMinus;
-}
+    // serves both. Lane 0 carries the scalar values: |x| clears the sign bit, max(a, b) is
+    // a > b ? a : b.
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 least = _mm_set1_ps(0.022097087f); // 1 / sqrt(2048)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 minus = _mm_max_ss(_mm_and_ps(_mm_sub_ss(one, d), magnitude), least);
+    const __m128 plus = _mm_max_ss(_mm_and_ps(_mm_add_ss(one, d), magnitude), least);
+    const __m128 reciprocal = _mm_div_ss(_mm_set1_ps(sign), _mm_mul_ss(minus, plus));
+    // kMinus = plus reciprocal and kPlus = minus reciprocal, side by side.
+    const __m128 factors =
+        _mm_mul_ps(_mm_unpacklo_ps(plus, minus), _mm_shuffle_ps(reciprocal, reciprocal, _MM_SHUFFLE(0, 0, 0, 0)));
+    const __m128 kMinusPlus = _mm_shuffle_ps(factors, factors, _MM_SHUFFLE(1, 1, 0, 0));
+    const __m128 kPlusMinus = _mm_shuffle_ps(factors, factors, _MM_SHUFFLE(0, 0, 1, 1));
 
-// What a box primitive's vertices take from its matrix alone: the corner dilations and the
-// jacobian (the inverse of the matrix by rows: adjugate / determinant).
-struct BoxMatrixTerms
-{
-    float m[4];
-    Vector2 dilations[4];
-    __m128 jacobian;
-};
-
-// The terms of matrix m. The glyphs of a run share one matrix, so the terms of the last
-// matrix are kept and serve again while the matrix stays the same to the bit.
-inline const BoxMatrixTerms& GetBoxMatrixTerms(const float m[4])
-{
-    static thread_local BoxMatrixTerms last = {{0.0f, 0.0f, 0.0f, 0.0f}, {}, _mm_setzero_ps()};
-    static thread_local bool filled = false;
-    if (filled && std::memcmp(last.m, m, sizeof last.m) == 0)
-        return last;
-    const float det = m[0] * m[3] - m[2] * m[1];
-    const float sign = std::signbit(det) ? -1.0f : 1.0f;
-    const float r = 1.0f / det;
-    BoxDilations(m, sign, last.dilations);
-    last.jacobian = _mm_setr_ps(m[3] * r, -m[2] * r, -m[1] * r, m[0] * r);
-    std::memcpy(last.m, m, sizeof last.m);
-    filled = true;
-    return last;
+    // The four v of P(v) as (v.y, v.x) pairs: Y - X and -X - Y, then X + Y and X - Y.
+    const __m128 negateHigh = _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f);
+    const __m128 swapped = _mm_shuffle_ps(axes, axes, _MM_SHUFFLE(2, 3, 0, 1)); // X.y X.x Y.y Y.x
+    const __m128 rotated = _mm_shuffle_ps(swapped, swapped, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128 v01 = _mm_sub_ps(_mm_xor_ps(rotated, negateHigh), swapped);
+    const __m128 xs = _mm_movelh_ps(swapped, swapped);
+    const __m128 ys = _mm_movehl_ps(swapped, swapped);
+    const __m128 v23 = _mm_shuffle_ps(_mm_add_ps(xs, ys), _mm_sub_ps(xs, ys), _MM_SHUFFLE(3, 2, 1, 0));
+    // P(v) k = (-v.y k, v.x k).
+    const __m128 negateEven = _mm_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f);
+    corners01 = _mm_mul_ps(_mm_xor_ps(v01, negateEven), kMinusPlus);
+    corners23 = _mm_mul_ps(_mm_xor_ps(v23, negateEven), kPlusMinus);
 }
 
 // The dilation of every outline point by the corner formula, before the per-point mask.
@@ -354,100 +352,208 @@ void WritePrimitive(const PrimitiveOutline& outline, const PrimitivePlacement& p
     }
 }
 
+// The words of a box primitive's vertices, one register per 16-byte attribute group.
+struct BoxVertexWords
+{
+    __m128 corner[4];   // position x, y and dilation x, y of each written vertex
+    __m128 texcoord[4]; // texcoord u, v, then band location and band max word
+    __m128 jacobian;
+    __m128 banding;
+    __m128 color[2];    // linear colour of vertices 0, 1 (y min) and 2, 3 (y max)
+};
+
+// Stores count vertices of the words at out, vertex by vertex.
+template <typename Vertex>
+void StoreBoxVerticesEach(uint8_t* out, const BoxVertexWords& words, uint32_t count)
+{
+    using Color = VertexColor<Vertex>;
+    const typename Color::Store colors[2] = {Color::Make(words.color[0]), Color::Make(words.color[1])};
+    for (uint32_t k = 0; k < count; ++k, out += sizeof(Vertex))
+    {
+        _mm_storeu_ps(reinterpret_cast<float*>(out), words.corner[k]);
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 16), words.texcoord[k]);
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 32), words.jacobian);
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 48), words.banding);
+        Color::Put(out + 64, colors[k >> 1]);
+    }
+}
+
+// StraddleByN: the last N words of a, then the first 4 - N words of b; the 16 bytes that
+// straddle a and b laid end to end.
+inline __m128 StraddleBy1(__m128 a, __m128 b)
+{
+    return _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 3, 3)), b, _MM_SHUFFLE(2, 1, 2, 0));
+}
+
+inline __m128 StraddleBy2(__m128 a, __m128 b)
+{
+    return _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 3, 2));
+}
+
+inline __m128 StraddleBy3(__m128 a, __m128 b)
+{
+    return _mm_shuffle_ps(a, _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 3, 3)), _MM_SHUFFLE(2, 0, 2, 1));
+}
+
+// The four 68-byte vertices of a quad: 272 bytes, 17 whole 16-byte stores. With P, U, J, B the
+// four attribute groups of a vertex and c its colour word, the words run
+// P0 U0 J B c0 P1 U1 J B c1 P2 U2 J B c2 P3 U3 J B c3, so vertex k starts k words into a block.
+[[gnu::always_inline]] inline void StoreQuadVertices68(uint8_t* out, const BoxVertexWords& words)
+{
+    // Both colours packed at once: words top, bottom, top, bottom.
+    const __m128i top = VertexColor<GlyphVertex>::Bytes(words.color[1]);
+    const __m128i bottom = VertexColor<GlyphVertex>::Bytes(words.color[0]);
+    const __m128i shorts = _mm_packs_epi32(top, bottom);
+    const __m128 c = _mm_castsi128_ps(_mm_packus_epi16(shorts, shorts));
+    const __m128 j = words.jacobian;
+    const __m128 b = words.banding;
+    const __m128* p = words.corner;
+    const __m128* u = words.texcoord;
+    float* f = reinterpret_cast<float*>(out);
+    _mm_storeu_ps(f, p[0]);
+    _mm_storeu_ps(f + 4, u[0]);
+    _mm_storeu_ps(f + 8, j);
+    _mm_storeu_ps(f + 12, b);
+    _mm_storeu_ps(f + 16, StraddleBy1(c, p[1])); // c0 P1
+    _mm_storeu_ps(f + 20, StraddleBy1(p[1], u[1]));
+    _mm_storeu_ps(f + 24, StraddleBy1(u[1], j));
+    _mm_storeu_ps(f + 28, StraddleBy1(j, b));
+    // B3, c1 (lane 1 of c), then two words of P2.
+    _mm_storeu_ps(f + 32, _mm_shuffle_ps(_mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 3, 3)), p[2], _MM_SHUFFLE(1, 0, 2, 0)));
+    _mm_storeu_ps(f + 36, StraddleBy2(p[2], u[2]));
+    _mm_storeu_ps(f + 40, StraddleBy2(u[2], j));
+    _mm_storeu_ps(f + 44, StraddleBy2(j, b));
+    // B2 B3, c2 (lane 0 of c), then the first word of P3.
+    _mm_storeu_ps(f + 48, _mm_shuffle_ps(b, _mm_shuffle_ps(c, p[3], _MM_SHUFFLE(0, 0, 0, 0)), _MM_SHUFFLE(2, 0, 3, 2)));
+    _mm_storeu_ps(f + 52, StraddleBy3(p[3], u[3]));
+    _mm_storeu_ps(f + 56, StraddleBy3(u[3], j));
+    _mm_storeu_ps(f + 60, StraddleBy3(j, b));
+    _mm_storeu_ps(f + 64, StraddleBy3(b, c)); // B c3
+}
+
+// Stores count (3 or 4) vertices of the words at out.
+template <typename Vertex>
+[[gnu::always_inline]] inline void StoreBoxVertices(uint8_t* out, const BoxVertexWords& words, uint32_t count)
+{
+    if constexpr (sizeof(Vertex) == sizeof(GlyphVertex))
+    {
+        if (count == 4)
+        {
+            StoreQuadVertices68(out, words);
+            return;
+        }
+    }
+    StoreBoxVerticesEach<Vertex>(out, words, count);
+}
+
+// A box primitive with an extent below 1e-3 on an axis: the general walk with its coincidence
+// rule, apart from WriteBoxPrimitive so that the common case stays small.
+template <typename Format>
+void WriteFlatBoxPrimitive(const float box[4], bool rect, uint32_t dilationOffBits, const PrimitivePlacement& place,
+                           GeometryBuffer* buffer, Box2* bounds)
+{
+    PrimitiveOutline outline;
+    SetQuadOutline(outline, box, rect, dilationOffBits);
+    outline.skipCoincident = true;
+    if (bounds)
+    {
+        for (uint32_t k = 0; k < outline.writeCount; ++k)
+            bounds->Include(MapPoint(place.m, outline.points[outline.writeOrder[k]], place.translation));
+    }
+    if (buffer)
+        WritePrimitive<Format>(outline, place, buffer);
+}
+
 // The quad or rectangle primitive of a box: the common case of
 // WritePrimitive, written without the general outline walk. dilationOffBits: bits 8-11 switch
 // off x of corners 0-3, bits 12-15 y. Grows bounds (when given) by the written positions;
 // with a null buffer that is all it does.
 template <typename Format>
-void WriteBoxPrimitive(float xMin, float yMin, float xMax, float yMax, bool rect, uint32_t dilationOffBits,
+[[gnu::always_inline]] inline void WriteBoxPrimitive(float xMin, float yMin, float xMax, float yMax, bool rect, uint32_t dilationOffBits,
                        const PrimitivePlacement& place, GeometryBuffer* buffer, Box2* bounds)
 {
-    const float box[4] = {xMin, yMin, xMax, yMax};
-    const float w = box[2] - box[0];
-    const float h = box[3] - box[1];
-    const float* m = place.m;
+    const float w = xMax - xMin;
+    const float h = yMax - yMin;
     if (!(w * w >= 1e-6f && h * h >= 1e-6f))
     {
-        // A flat box: the general walk with its coincidence rule.
-        PrimitiveOutline outline;
-        SetQuadOutline(outline, box, rect, dilationOffBits);
-        outline.skipCoincident = true;
-        if (bounds)
-        {
-            for (uint32_t k = 0; k < outline.writeCount; ++k)
-                bounds->Include(MapPoint(m, outline.points[outline.writeOrder[k]], place.translation));
-        }
-        if (buffer)
-            WritePrimitive<Format>(outline, place, buffer);
+        const float box[4] = {xMin, yMin, xMax, yMax};
+        WriteFlatBoxPrimitive<Format>(box, rect, dilationOffBits, place, buffer, bounds);
         return;
     }
-    const uint32_t vertexCount = rect ? 3 : 4;
-    // Corners in written order: P0 = M (x min, y min) + T, then along the mapped edges.
-    const Point2 p0 = MapPoint(m, Point2(box[0], box[1]), place.translation);
-    const Vector2 ex(w * m[0], w * m[1]);
-    const Vector2 ey(h * m[2], h * m[3]);
-    const Point2 positions[4] = {p0, p0 + ex, p0 + ey, p0 + ex + ey};
+    // Corners in written order, two to a register: P0 = M (x min, y min) + T, then along the
+    // mapped edges ex = w (m00, m10) and ey = h (m01, m11): P1 = P0 + ex, P2 = P0 + ey,
+    // P3 = P1 + ey.
+    const __m128 matrix = _mm_loadu_ps(place.m);
+    const __m128 mapped = _mm_mul_ps(matrix, _mm_setr_ps(xMin, xMin, yMin, yMin));
+    const __m128 p0 = _mm_add_ps(_mm_add_ps(mapped, _mm_movehl_ps(mapped, mapped)),
+                                 _mm_setr_ps(place.translation.x, place.translation.y, 0.0f, 0.0f));
+    const __m128 edges = _mm_mul_ps(_mm_setr_ps(w, w, h, h), matrix);
+    const __m128 positions01 = _mm_movelh_ps(p0, _mm_add_ps(p0, edges));
+    const __m128 positions23 = _mm_add_ps(positions01, _mm_movehl_ps(edges, edges));
     if (bounds)
     {
-        // Box2::Include per position in order: lanes (min x, min y, max x, max y), where
-        // min_ps(p, b) is p < b ? p : b and max_ps(p, b) is p > b ? p : b.
-        __m128 b = _mm_setr_ps(bounds->min.x, bounds->min.y, bounds->max.x, bounds->max.y);
-        for (uint32_t k = 0; k < vertexCount; ++k)
+        // Box2::Include per position in written order: a bound moves only for a position
+        // beyond it (min and max keep their second operand otherwise, NaN included). The
+        // lower bounds grow in lanes 0, 1 of low, the upper ones in lanes 2, 3 of high.
+        const __m128 start = _mm_loadu_ps(&bounds->min.x);
+        const __m128 p0p0 = _mm_movelh_ps(positions01, positions01);
+        const __m128 p1p1 = _mm_movehl_ps(positions01, positions01);
+        const __m128 p2p2 = _mm_movelh_ps(positions23, positions23);
+        __m128 low = _mm_min_ps(p2p2, _mm_min_ps(p1p1, _mm_min_ps(p0p0, start)));
+        __m128 high = _mm_max_ps(p2p2, _mm_max_ps(p1p1, _mm_max_ps(p0p0, start)));
+        if (!rect)
         {
-            const __m128 p = _mm_setr_ps(positions[k].x, positions[k].y, positions[k].x, positions[k].y);
-            b = _mm_shuffle_ps(_mm_min_ps(p, b), _mm_max_ps(p, b), _MM_SHUFFLE(3, 2, 1, 0));
+            const __m128 p3p3 = _mm_movehl_ps(positions23, positions23);
+            low = _mm_min_ps(p3p3, low);
+            high = _mm_max_ps(p3p3, high);
         }
-        float stored[4];
-        _mm_storeu_ps(stored, b);
-        *bounds = Box2(stored[0], stored[1], stored[2], stored[3]);
+        _mm_storeu_ps(&bounds->min.x, _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 2, 1, 0)));
     }
+    const uint32_t vertexCount = rect ? 3 : 4;
     if (!buffer || (!rect && !IndicesFit<Format>(buffer, 4)))
         return;
 
     const size_t vertexSize = sizeof(typename Format::Vertex);
     if (buffer->vertexData)
     {
-        const BoxMatrixTerms& terms = GetBoxMatrixTerms(m);
-        // Dilations of vertices 0 and 1, then 2 and 3, as (x, y, x, y); bits 8 + k switch off
-        // x of vertex k and bits 12 + k its y, leaving +0.
-        __m128 d01 = _mm_loadu_ps(&terms.dilations[0].x);
-        __m128 d23 = _mm_loadu_ps(&terms.dilations[2].x);
-        if (dilationOffBits != 0)
-        {
-            const auto keep = [&](int bit) { return (dilationOffBits >> bit) & 1 ? 0 : -1; };
-            d01 = _mm_and_ps(d01, _mm_castsi128_ps(_mm_setr_epi32(keep(8), keep(12), keep(9), keep(13))));
-            d23 = _mm_and_ps(d23, _mm_castsi128_ps(_mm_setr_epi32(keep(10), keep(14), keep(11), keep(15))));
-        }
-        const __m128 p01 = _mm_loadu_ps(&positions[0].x);
-        const __m128 p23 = _mm_loadu_ps(&positions[2].x);
-        // Texcoords (x min or max, y min or max) less the curve origin, with the band words.
-        const __m128 bandWords = _mm_castsi128_ps(
-            _mm_setr_epi32(int(place.bandLocation), int(place.bandMaxWord), int(place.bandLocation), int(place.bandMaxWord)));
-        const __m128 texcoords = _mm_setr_ps(box[0] - place.texcoordOrigin.x, box[1] - place.texcoordOrigin.y,
-                                             box[2] - place.texcoordOrigin.x, box[3] - place.texcoordOrigin.y);
-        const __m128 first[4] = {_mm_shuffle_ps(p01, d01, _MM_SHUFFLE(1, 0, 1, 0)),
-                                 _mm_shuffle_ps(p01, d01, _MM_SHUFFLE(3, 2, 3, 2)),
-                                 _mm_shuffle_ps(p23, d23, _MM_SHUFFLE(1, 0, 1, 0)),
-                                 _mm_shuffle_ps(p23, d23, _MM_SHUFFLE(3, 2, 3, 2))};
-        const __m128 second[4] = {_mm_shuffle_ps(texcoords, bandWords, _MM_SHUFFLE(1, 0, 1, 0)),
-                                  _mm_shuffle_ps(texcoords, bandWords, _MM_SHUFFLE(1, 0, 1, 2)),
-                                  _mm_shuffle_ps(texcoords, bandWords, _MM_SHUFFLE(1, 0, 3, 0)),
-                                  _mm_shuffle_ps(texcoords, bandWords, _MM_SHUFFLE(1, 0, 3, 2))};
-        const __m128 jacobian = terms.jacobian;
-        const __m128 banding = place.banding;
-        using Color = VertexColor<typename Format::Vertex>;
-        const typename Color::Store bottom = Color::Make(GradientRampColor(place.ramp, box[1]));
-        const typename Color::Store top = Color::Make(GradientRampColor(place.ramp, box[3]));
-
-        uint8_t* out = static_cast<uint8_t*>(buffer->vertexData) + buffer->vertexOffset;
-        for (uint32_t k = 0; k < vertexCount; ++k, out += vertexSize)
-        {
-            _mm_storeu_ps(reinterpret_cast<float*>(out), first[k]);
-            _mm_storeu_ps(reinterpret_cast<float*>(out + 16), second[k]);
-            _mm_storeu_ps(reinterpret_cast<float*>(out + 32), jacobian);
-            _mm_storeu_ps(reinterpret_cast<float*>(out + 48), banding);
-            Color::Put(out + 64, k < 2 ? bottom : top);
-        }
+        const float* m = place.m;
+        const float det = m[0] * m[3] - m[2] * m[1];
+        const float sign = std::signbit(det) ? -1.0f : 1.0f;
+        const float r = 1.0f / det;
+        BoxVertexWords words;
+        __m128 dilations01;
+        __m128 dilations23;
+        BoxDilations(matrix, sign, dilations01, dilations23);
+        // A set dilation-off bit stores +0 in its lane (lanes x, y, x, y of two corners).
+        const __m128i offBits = _mm_set1_epi32(int(dilationOffBits));
+        const __m128i select01 = _mm_setr_epi32(0x100, 0x1000, 0x200, 0x2000);
+        const __m128i select23 = _mm_setr_epi32(0x400, 0x4000, 0x800, 0x8000);
+        dilations01 = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(offBits, select01), select01)),
+                                    dilations01);
+        dilations23 = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(offBits, select23), select23)),
+                                    dilations23);
+        words.corner[0] = _mm_movelh_ps(positions01, dilations01);
+        words.corner[1] = _mm_shuffle_ps(positions01, dilations01, _MM_SHUFFLE(3, 2, 3, 2));
+        words.corner[2] = _mm_movelh_ps(positions23, dilations23);
+        words.corner[3] = _mm_shuffle_ps(positions23, dilations23, _MM_SHUFFLE(3, 2, 3, 2));
+        // Texcoords u0 u1 v0 v1 beside the two band words.
+        const __m128 uv = _mm_sub_ps(_mm_setr_ps(xMin, xMax, yMin, yMax),
+                                     _mm_setr_ps(place.texcoordOrigin.x, place.texcoordOrigin.x,
+                                                 place.texcoordOrigin.y, place.texcoordOrigin.y));
+        const __m128 bandWords =
+            _mm_castsi128_ps(_mm_setr_epi32(0, 0, int(place.bandLocation), int(place.bandMaxWord)));
+        words.texcoord[0] = _mm_shuffle_ps(uv, bandWords, _MM_SHUFFLE(3, 2, 2, 0));
+        words.texcoord[1] = _mm_shuffle_ps(uv, bandWords, _MM_SHUFFLE(3, 2, 2, 1));
+        words.texcoord[2] = _mm_shuffle_ps(uv, bandWords, _MM_SHUFFLE(3, 2, 3, 0));
+        words.texcoord[3] = _mm_shuffle_ps(uv, bandWords, _MM_SHUFFLE(3, 2, 3, 1));
+        // The inverse of the output matrix by rows: (m11, -m01, -m10, m00) / det.
+        words.jacobian = _mm_mul_ps(_mm_xor_ps(_mm_shuffle_ps(matrix, matrix, _MM_SHUFFLE(0, 1, 2, 3)),
+                                               _mm_setr_ps(0.0f, -0.0f, -0.0f, 0.0f)),
+                                    _mm_set1_ps(r));
+        words.banding = place.banding;
+        GradientRampColors(place.ramp, yMin, yMax, words.color[0], words.color[1]);
+        StoreBoxVertices<typename Format::Vertex>(static_cast<uint8_t*>(buffer->vertexData) + buffer->vertexOffset,
+                                                  words, vertexCount);
     }
     buffer->vertexOffset += vertexCount * vertexSize;
     if (!rect)

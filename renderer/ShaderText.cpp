@@ -217,13 +217,12 @@ float2 SolveHorizPoly(float4 p12, float2 p3)
     float2 a = p12.xy - p12.zw * 2.0 + p3;
     float2 b = p12.xy - p12.zw;
     float d = sqrt(max(b.y * b.y - a.y * p12.y, 0.0));
-    float t1 = (b.y - d) / a.y;
-    float t2 = (b.y + d) / a.y;
-    if (abs(a.y) < 1.0 / 65536.0)
-    {
-        t1 = p12.y / (2.0 * b.y);
-        t2 = t1;
-    }
+    // One reciprocal serves both roots, and the nearly straight case selects its numerator and
+    // denominator instead of dividing once more.
+    bool straight = abs(a.y) < 1.0 / 65536.0;
+    float ra = 1.0 / (straight ? b.y * 2.0 : a.y);
+    float t1 = (straight ? p12.y : b.y - d) * ra;
+    float t2 = (straight ? p12.y : b.y + d) * ra;
     return float2((a.x * t1 - b.x * 2.0) * t1 + p12.x, (a.x * t2 - b.x * 2.0) * t2 + p12.x);
 }
 
@@ -299,22 +298,27 @@ void AddSegment(float2 p1, float2 p2, float ppe, bool vertical, inout float cov,
 
 // Walks the curve list of one band for the ray through pos (em, relative to the curve origin).
 // The list is sorted by the curves' largest coordinate along the ray, largest first, so the walk
-// stops at the first curve that lies wholly more than half a pixel behind the pixel.
+// stops at the first curve that lies wholly more than half a pixel behind the pixel. That test
+// compares the texel coordinates with a limit formed once per walk, so a curve that stops the
+// walk costs no subtraction, and the list position advances in place of a separate counter.
 void WalkBand(CurveSampler curveTex, BandSampler bandTex, int2 glyphLoc, int2 headerLoc, float2 pos, float ppe,
     bool vertical, bool straight, inout float cov, inout float wgt)
 {
     uint2 header = TexelLoad2D(bandTex, headerLoc).xy;
     int2 listLoc = CalcBandLoc(glyphLoc, int(header.y));
-    int count = int(header.x);
-    for (int i = 0; i < count; i++)
+    int listEnd = listLoc.x + int(header.x);
+    float limit = (vertical ? pos.y : pos.x) - 0.5 / ppe;
+    float4 origin = float4(pos, pos);
+    for (; listLoc.x < listEnd; listLoc.x++)
     {
-        int2 curveLoc = int2(TexelLoad2D(bandTex, int2(listLoc.x + i, listLoc.y)).xy);
-        float4 p12 = TexelLoad2D(curveTex, curveLoc) - float4(pos, pos);
-        float2 along = vertical ? p12.yw : p12.xz;
+        int2 curveLoc = int2(TexelLoad2D(bandTex, listLoc).xy);
+        float4 t12 = TexelLoad2D(curveTex, curveLoc);
+        float2 along = vertical ? t12.yw : t12.xz;
         if (straight)
         {
-            if (max(along.x, along.y) * ppe < -0.5)
+            if (max(along.x, along.y) < limit)
                 break;
+            float4 p12 = t12 - origin;
             if (vertical)
                 AddSegment(p12.yx, p12.wz, ppe, true, cov, wgt);
             else
@@ -322,10 +326,10 @@ void WalkBand(CurveSampler curveTex, BandSampler bandTex, int2 glyphLoc, int2 he
         }
         else
         {
-            float2 p3 = TexelLoad2D(curveTex, int2(curveLoc.x + 1, curveLoc.y)).xy - pos;
-            if (max(max(along.x, along.y), vertical ? p3.y : p3.x) * ppe < -0.5)
+            float2 t3 = TexelLoad2D(curveTex, int2(curveLoc.x + 1, curveLoc.y)).xy;
+            if (max(max(along.x, along.y), vertical ? t3.y : t3.x) < limit)
                 break;
-            AddCurve(p12, p3, ppe, vertical, cov, wgt);
+            AddCurve(t12 - origin, t3 - pos, ppe, vertical, cov, wgt);
         }
     }
 }

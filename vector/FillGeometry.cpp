@@ -20,21 +20,6 @@ namespace Vorn
 namespace
 {
 
-// A radial gradient needs a positive radius to divide by; without one the fill takes the
-// gradient's end colour, as a zero radius does in SVG.
-FillStyle DrawableStyle(const FillStyle& fill)
-{
-    FillStyle style = fill;
-    const bool radial = fill.gradientType != 0 && fill.gradientType != kGradientLinear;
-    if (radial && !(fill.gradientRadius > 0.0f && std::isfinite(fill.gradientRadius)))
-    {
-        style.gradientType = 0;
-        for (int i = 0; i < 4; ++i)
-            style.color[i] = fill.color[i] * fill.gradientColor[1][i];
-    }
-    return style;
-}
-
 // Leaves both cursors where every later writer fails.
 void MarkTexturesFull(TextureBuffer* curveTexture, TextureBuffer* bandTexture)
 {
@@ -123,7 +108,7 @@ void WriteFillGeometry(const FillStyle& fill, int32_t curveCount, const Quadrati
             Point2(c.p1.x * s + offset[0], c.p1.y * s + offset[1]), Point2(c.p2.x * s + offset[0], c.p2.y * s + offset[1])};
     }
 
-    const FillStyle style = DrawableStyle(fill);
+    const FillStyle style = fill.GetDrawableStyle();
     int32_t curveCursor[2] = {curveTexture->x, curveTexture->row};
     int32_t bandCursor[2] = {bandTexture->x, bandTexture->row};
     int32_t gradientLocation[2] = {0, 0};

@@ -4,6 +4,7 @@
 #include "renderer/LayerCompile.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vorn
 {
@@ -29,6 +30,24 @@ void InitFillStyle(FillStyle* fill)
     *fill = FillStyle{{0.0f, 0.0f, 0.0f, 1.0f}, 0, 0, {0.0f, 0.0f, 0.0f},
         {fill->gradientCenter[0], fill->gradientCenter[1]}, fill->gradientRadius,
         {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}};
+}
+
+FillStyle FillStyle::GetDrawableStyle() const
+{
+    bool degenerate = false;
+    if (gradientType == kGradientLinear)
+        degenerate = !(std::isfinite(gradientLine[0]) && std::isfinite(gradientLine[1]) && std::isfinite(gradientLine[2]));
+    else if (gradientType != 0)
+        degenerate = !(gradientRadius > 0.0f && std::isfinite(gradientRadius) && std::isfinite(gradientCenter[0]) &&
+            std::isfinite(gradientCenter[1]));
+    FillStyle style = *this;
+    if (degenerate)
+    {
+        style.gradientType = 0;
+        for (int i = 0; i < 4; ++i)
+            style.color[i] = color[i] * gradientColor[1][i];
+    }
+    return style;
 }
 
 int32_t FillStyle::WriteGradientTexels(const TextureBuffer& curveTexture, float scale,
@@ -89,11 +108,12 @@ bool FillStyle::CompileFillLayer(int32_t curveCount, const QuadraticBezier2* cur
     workspace = ResolveCurveWorkspace(workspace);
     if (!AreCurvesCompilable(curveCount, curves))
         return false;
+    const FillStyle style = GetDrawableStyle();
     int32_t curveCursor[2] = {curveTexture->x, curveTexture->row};
     int32_t bandCursor[2] = {bandTexture->x, bandTexture->row};
     const float noOffset[2] = {0.0f, 0.0f};
     int32_t gradientLocation[2] = {0, 0};
-    int32_t kind = WriteGradientTexels(*curveTexture, 1.0f, noOffset, curveCursor, gradientLocation);
+    int32_t kind = style.WriteGradientTexels(*curveTexture, 1.0f, noOffset, curveCursor, gradientLocation);
     if (kind != 0 && !(curveCursor[1] < curveTexture->height))
         return false;
     LayerBands bands;
@@ -102,7 +122,7 @@ bool FillStyle::CompileFillLayer(int32_t curveCount, const QuadraticBezier2* cur
         return false;
     StoreTextureCursors(curveTexture, curveCursor, bandTexture, bandCursor);
     uint16_t flags = (AreCurvesStraight(curveCount, curves) ? kLayerLinear : 0) |
-        (fillRule == kFillEvenOdd ? kLayerEvenOdd : 0);
+        (style.fillRule == kFillEvenOdd ? kLayerEvenOdd : 0);
     const int32_t noTable[2] = {0, 0};
     FinishLayerRecord(record, bands.box, bands.counts, bands.bandLocation, flags, uint16_t(kind),
         noTable, 1, &curveCount, &curves, polygonVertexCount, polygonEdgeFactor);

@@ -36,13 +36,19 @@ struct FillStyle
     int32_t WriteGradientTexels(const TextureBuffer& curveTexture, float scale, const float offset[2],
         int32_t cursor[2], int32_t location[2]) const;
 
-    // Compiles this fill of the curves into one LayerRecord of an album: gradient texels, curve
-    // texels and band texels at the textures' cursors, flags for straight curves and the
-    // even-odd rule, the gradient kind and the bounding polygon. False when a texture has no
-    // room or the curves cannot be compiled (more than kMaxWorkspaceCurves, a non-finite
-    // coordinate); the record and both cursors are then unchanged (texels may have been
-    // written). An empty curve list compiles to a record that draws nothing. A null workspace
-    // means the static default.
+    // This style as it can be drawn: a linear gradient whose line is not finite (a gradient
+    // vector of zero length) or a radial gradient without a positive, finite radius and centre
+    // has no extent to spread its colours over, so the fill takes the gradient's last colour
+    // (the main colour times gradientColor[1]) and no gradient. Any other style is unchanged.
+    FillStyle GetDrawableStyle() const;
+
+    // Compiles the drawable form of this fill (GetDrawableStyle) of the curves into one
+    // LayerRecord of an album: gradient texels, curve texels and band texels at the textures'
+    // cursors, flags for straight curves and the even-odd rule, the gradient kind and the
+    // bounding polygon. False when a texture has no room or the curves cannot be compiled (more
+    // than kMaxWorkspaceCurves, a non-finite coordinate); the record and both cursors are then
+    // unchanged (texels may have been written). An empty curve list compiles to a record that
+    // draws nothing. A null workspace means the static default.
     [[nodiscard]] bool CompileFillLayer(int32_t curveCount, const QuadraticBezier2* curves,
         TextureBuffer* curveTexture, TextureBuffer* bandTexture, LayerRecord* record,
         int32_t polygonVertexCount, float polygonEdgeFactor, int32_t maxBandCount,

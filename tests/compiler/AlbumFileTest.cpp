@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace Vorn
@@ -330,6 +332,73 @@ TEST(AlbumFileTest, CursorsOutsideTheirTexturesAreRefused)
         OutputStream stream = {&MemorySink::Write, &sink, 0};
         EXPECT_EQ(WriteAlbumFile(&stream, nullptr, tables, &textures.curve, &textures.band, false), kResultAlbumTooLarge);
         EXPECT_EQ(sink.calls, 0);
+    }
+}
+
+// The album reader itself must notice a file that breaks the layout, or its verdicts on the
+// writer's files would mean nothing: every damaged copy of a sound album is refused.
+TEST(AlbumFileTest, CheckerRefusesDamagedFiles)
+{
+    const std::string text = "Circle {Radius {float {8}} Fill {} Stroke {float {2}} float[2] {{0, 0}}}";
+    auto setWord = [](std::vector<uint8_t>& file, size_t at, uint32_t value) {
+        std::memcpy(file.data() + at, &value, 4);
+    };
+    auto word = [](const std::vector<uint8_t>& file, size_t at) {
+        uint32_t value;
+        std::memcpy(&value, file.data() + at, 4);
+        return value;
+    };
+    for (bool compress : {false, true})
+    {
+        CompiledAlbum sound = CompileMorvelText(text, AlbumMode::kPictures, compress);
+        ASSERT_EQ(sound.result, kResultOkay);
+        ASSERT_EQ(sound.problem, "");
+        ASSERT_EQ(sound.album.curve.compression != 0, compress);
+        ASSERT_EQ(sound.album.layers.size(), 1u); // padding follows the layer table
+        const size_t pictures = 80 + sound.album.albumWords[3];
+        const size_t triangles = 80 + sound.album.albumWords[5];
+        const struct
+        {
+            const char* damage;
+            std::function<void(std::vector<uint8_t>&)> apply;
+        } cases[] = {
+            {"one byte after the band texels", [](std::vector<uint8_t>& f) { f.push_back(0); }},
+            {"the last band byte missing", [](std::vector<uint8_t>& f) { f.pop_back(); }},
+            {"header word 3 not 1", [&](std::vector<uint8_t>& f) { setWord(f, 12, 2); }},
+            {"layer table offset moved", [&](std::vector<uint8_t>& f) { setWord(f, 84, 176); }},
+            {"padding after the layer table", [](std::vector<uint8_t>& f) { f[192 + 96] = 1; }},
+            {"picture table offset moved", [&](std::vector<uint8_t>& f) { setWord(f, 92, word(f, 92) + 64); }},
+            {"entry offset moved", [&](std::vector<uint8_t>& f) { setWord(f, pictures + 40, 96); }},
+            {"triangle outside its mesh", [&](std::vector<uint8_t>& f) { f[triangles] = 0xFF; f[triangles + 1] = 0xFF; }},
+            {"curve block moved", [&](std::vector<uint8_t>& f) { setWord(f, 52, word(f, 52) + 64); }},
+            {"band texture one texel wider", [&](std::vector<uint8_t>& f) { setWord(f, 60, word(f, 60) + 1); }},
+            {"band texture of two rows", [&](std::vector<uint8_t>& f) { setWord(f, 64, 2); }},
+            {"curve texel format", [&](std::vector<uint8_t>& f) { setWord(f, 32, '16U2'); }},
+        };
+        for (const auto& c : cases)
+        {
+            std::vector<uint8_t> damaged = sound.file;
+            c.apply(damaged);
+            CheckedAlbum album;
+            EXPECT_NE(CheckAlbumFile(damaged, &album), "") << c.damage << (compress ? ", compressed" : ", stored");
+        }
+        std::vector<uint8_t> longer = sound.file;
+        longer.push_back(0);
+        CheckedAlbum album;
+        EXPECT_EQ(CheckAlbumFile(longer, &album), "file does not end right after the band texels");
+        if (compress)
+        {
+            // A stored size that does not match the stream, and padding after the curve block.
+            std::vector<uint8_t> damaged = sound.file;
+            setWord(damaged, 48, word(damaged, 48) - 4);
+            EXPECT_NE(CheckAlbumFile(damaged, &album), "");
+            if (sound.album.curve.storedSize % 64 != 0)
+            {
+                damaged = sound.file;
+                damaged[sound.album.curve.offset + sound.album.curve.storedSize] = 1;
+                EXPECT_NE(CheckAlbumFile(damaged, &album), "") << "padding after the compressed curve block";
+            }
+        }
     }
 }
 

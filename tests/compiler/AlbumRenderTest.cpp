@@ -110,19 +110,7 @@ protected:
         ASSERT_TRUE(target.Create(kWidth, kHeight, &error)) << error;
     }
 
-    // Uploads the album's expanded textures.
-    void Upload(const CheckedAlbum& album)
-    {
-        GlTextureData data;
-        data.curveFormat = album.curve.format;
-        data.curveWidth = int32_t(album.curve.width);
-        data.curveHeight = int32_t(album.curve.rows);
-        data.curveTexels = album.curve.texels.data();
-        data.bandWidth = int32_t(album.band.width);
-        data.bandHeight = int32_t(album.band.rows);
-        data.bandTexels = reinterpret_cast<const uint16_t*>(album.band.texels.data());
-        target.Upload(data);
-    }
+    void Upload(const CheckedAlbum& album) { target.Upload(AlbumTextureData(album)); }
 
     // Draws the geometry with the shader variant of renderFlags, adding up the coverage.
     std::vector<double> Draw(uint32_t renderFlags, const std::vector<GlyphVertex>& vertices,
@@ -247,22 +235,13 @@ TEST_F(AlbumRenderTest, PictureAlbumMatchesItsCurves)
         ASSERT_EQ(ValidateAlbumFile(compiled.file.data(), compiled.file.size()), kResultOkay) << what;
         ASSERT_EQ(compiled.album.pictures.size(), 1u);
         Upload(compiled.album);
-        const AlbumHeader* header = reinterpret_cast<const AlbumHeader*>(compiled.file.data() + 80);
-        int32_t vertexCount = 0;
-        int32_t triangleCount = 0;
-        CountPictureGeometry(header, 0, kGeometryQuad, &vertexCount, &triangleCount);
-        std::vector<GlyphVertex> vertices(static_cast<size_t>(vertexCount));
-        std::vector<uint32_t> indices(static_cast<size_t>(triangleCount) * 3);
-        GeometryBuffer buffer;
-        buffer.vertexData = vertices.data();
-        buffer.indexData = indices.data();
-        buffer.indexType = kIndexType32;
         const double dx = 10.5;
         const double dy = 110.25;
         const float position[2] = {float(dx), float(dy)};
         const float scale[2] = {1.0f, 1.0f};
-        BuildPictureGeometry(header, 0, position, scale, kGeometryQuad, &buffer);
-        ASSERT_EQ(buffer.vertexOffset, vertices.size() * sizeof(GlyphVertex));
+        std::vector<GlyphVertex> vertices;
+        std::vector<uint32_t> indices;
+        BuildAlbumPicture(compiled, 0, position, scale, &vertices, &indices);
         uint32_t flags = SetPictureRenderFlags(compiled.album.pictures[0].flags, 0);
         EXPECT_EQ(flags, uint32_t(kRenderLinear | kRenderStroke | kRenderEvenOdd));
         std::vector<OracleCurve> outline;

@@ -3,6 +3,8 @@
 #include "compiler/GlyphAlbum.h"
 #include "compiler/MorvelDocument.h"
 #include "compiler/PictureAlbum.h"
+#include "renderer/PictureGeometry.h"
+#include "renderer/RenderFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +37,55 @@ std::string RingPoints(int32_t count, double radius)
 
 CompiledAlbum CompileMorvelText(const std::string& text, AlbumMode mode, bool compress)
 {
-    CompiledAlbum out;
     MorvelDocument document;
     ResultCode parsed = document.ParseText(text.c_str());
     EXPECT_EQ(parsed, kResultOkay) << text;
+    return CompileDocument(&document, mode, compress);
+}
+
+CompiledAlbum CompileDocument(MorvelDocument* document, AlbumMode mode, bool compress)
+{
+    CompiledAlbum out;
     MemorySink sink;
     OutputStream stream = {&MemorySink::Write, &sink, 0};
     out.result = mode == AlbumMode::kGlyphs
-        ? CompileGlyphAlbum(&document, &stream, nullptr, compress)
-        : CompilePictureAlbum(&document, &stream, nullptr, mode == AlbumMode::kFloatPictures, compress);
+        ? CompileGlyphAlbum(document, &stream, nullptr, compress)
+        : CompilePictureAlbum(document, &stream, nullptr, mode == AlbumMode::kFloatPictures, compress);
     out.file = sink.bytes;
     if (out.result == kResultOkay)
         out.problem = CheckAlbumFile(out.file, &out.album);
     return out;
+}
+
+Test::GlTextureData AlbumTextureData(const CheckedAlbum& album)
+{
+    Test::GlTextureData data;
+    data.curveFormat = album.curve.format;
+    data.curveWidth = int32_t(album.curve.width);
+    data.curveHeight = int32_t(album.curve.rows);
+    data.curveTexels = album.curve.texels.data();
+    data.bandWidth = int32_t(album.band.width);
+    data.bandHeight = int32_t(album.band.rows);
+    data.bandTexels = reinterpret_cast<const uint16_t*>(album.band.texels.data());
+    return data;
+}
+
+void BuildAlbumPicture(const CompiledAlbum& compiled, int32_t pictureIndex, const float position[2],
+    const float scale[2], std::vector<GlyphVertex>* vertices, std::vector<uint32_t>* indices)
+{
+    // The album header follows the 80-byte file header.
+    const AlbumHeader* header = reinterpret_cast<const AlbumHeader*>(compiled.file.data() + 80);
+    int32_t vertexCount = 0;
+    int32_t triangleCount = 0;
+    CountPictureGeometry(header, pictureIndex, kGeometryQuad, &vertexCount, &triangleCount);
+    vertices->assign(size_t(vertexCount), GlyphVertex());
+    indices->assign(size_t(triangleCount) * 3, 0u);
+    GeometryBuffer buffer;
+    buffer.vertexData = vertices->data();
+    buffer.indexData = indices->data();
+    buffer.indexType = kIndexType32;
+    BuildPictureGeometry(header, pictureIndex, position, scale, kGeometryQuad, &buffer);
+    EXPECT_EQ(buffer.vertexOffset, vertices->size() * sizeof(GlyphVertex));
 }
 
 } // namespace Vorn

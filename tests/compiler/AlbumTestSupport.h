@@ -3,6 +3,8 @@
 #include "AlbumFileCheck.h"
 
 #include "base/ResultCode.h"
+#include "renderer/GlyphVertex.h"
+#include "support/GlHarness.h"
 
 #include <cstdint>
 #include <string>
@@ -10,6 +12,8 @@
 
 namespace Vorn
 {
+
+class MorvelDocument;
 
 // An album stream's bytes in memory; refuses the call numbered failAt (0 = the first call).
 struct MemorySink
@@ -42,5 +46,17 @@ std::string RingPoints(int32_t count, double radius);
 
 // Parses the Morvel text (which must parse and resolve) and compiles it into an album.
 CompiledAlbum CompileMorvelText(const std::string& text, AlbumMode mode, bool compress = true);
+
+// Compiles a resolved document into an album (which maps its geometry into unit squares, so a
+// document is compiled once) and reads the album back when the compile succeeds.
+CompiledAlbum CompileDocument(MorvelDocument* document, AlbumMode mode, bool compress = true);
+
+// The album's expanded textures as the GL harness uploads them; valid while album lives.
+Test::GlTextureData AlbumTextureData(const CheckedAlbum& album);
+
+// The vertices and 32-bit indices of picture pictureIndex of a compiled album, a picture point
+// q going to (position + scale q) with y turned down.
+void BuildAlbumPicture(const CompiledAlbum& compiled, int32_t pictureIndex, const float position[2],
+    const float scale[2], std::vector<GlyphVertex>* vertices, std::vector<uint32_t>* indices);
 
 } // namespace Vorn

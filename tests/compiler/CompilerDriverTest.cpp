@@ -116,7 +116,7 @@ TEST_F(CompilerDriverTest, MessagesAndExitCodes)
         {{"@bad.mvl", "-o", "@a.vorn", "-g", "@out.mvl"}, "Error: Invalid Morvel input file:\n@/bad.mvl\n", 1},
         {{"@resolve.mvl", "-g", "@out.mvl"}, "Error: Invalid Morvel input file:\n@/resolve.mvl\n", 1},
         {{"@nul.mvl", "-g", "@out.mvl"}, "Error: Cannot open input file:\n@/nul.mvl\n", 1},
-        // A directory opens but cannot be read.
+        // A directory is no file to read.
         {{"@", "-g", "@out.mvl"}, "Error: Cannot open input file:\n@/\n", 1},
         {{"@good.mvl", "-o", "@no/such/dir.vorn"}, "Error: Cannot create Vorn output file.\n", 1},
         {{"@good.mvl", "-g", "@no/such/dir.mvl"}, "Error: Cannot create Morvel output file.\n", 1},
@@ -398,6 +398,20 @@ TEST_F(CompilerDriverTest, FailedWritesRemoveThePartialFile)
         "Error: Cannot write Morvel output file.\n");
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(Exists("out.mvl"));
+    // Strokes only: the glyph album (filled shapes alone) fits under the limit and stays, its
+    // Morvel text does not.
+    std::string strokes;
+    for (int32_t i = 0; i < 300; ++i)
+        strokes += "Line {Stroke {float {2}} float[2] {{0, 0}, {" + std::to_string(i) + ", 5}}}\n";
+    WriteFile("strokes.mvl", strokes);
+    EXPECT_EQ(RunWithFileSizeLimit({PathOf("strokes.mvl"), "-o", PathOf("a.vorn"), "-g", PathOf("out.mvl")}, 4096,
+                  log, &code),
+        "Error: Cannot write Morvel output file.\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(Exists("out.mvl"));
+    CheckedAlbum album;
+    EXPECT_EQ(CheckAlbumFile(ReadWholeFile(PathOf("a.vorn")), &album), "");
+    EXPECT_EQ(album.layers.size(), 1u);
 }
 
 // -font: the directory's pictures become a colour font written with -g; a file that does not

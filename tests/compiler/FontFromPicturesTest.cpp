@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -287,6 +288,19 @@ TEST(FontFromPictures, RefusedPictures)
     EXPECT_EQ(messages.Close(), "Warning: Picture has no canvas area; picture skipped:\n41.svg\n");
     EXPECT_EQ(static_cast<const FontStructure*>(FindStructure(target, 'font'))->glyphCount, 1u);
 
+    // A canvas given from right to left is no missing canvas: the picture maps mirrored.
+    PictureSet mirrored;
+    mirrored.Add("41.svg", std::string("Canvas {Range {float[2] {{100, 0}, {0, 100}}}} ") + kRedSquare);
+    MorvelDocument mirroredFont;
+    ASSERT_EQ(BuildFontFromPictures(1, mirrored.Files(), &mirroredFont, nullptr), kResultOkay);
+    const FontStructure* font = static_cast<const FontStructure*>(FindStructure(mirroredFont, 'font'));
+    ASSERT_EQ(font->glyphCount, 3u);
+    const Box2& box = font->GetGlyph(2)->bounds;
+    EXPECT_EQ(box.min.x, 0.5f);
+    EXPECT_EQ(box.max.x, 1.0f);
+    EXPECT_EQ(box.min.y, -0.125f);
+    EXPECT_EQ(box.max.y, 0.375f);
+
     PictureSet broken;
     broken.Add("41.svg", Picture(kRedSquare));
     StructureNode* rect = FindStructure(*broken.documents[0], 'rect');
@@ -390,6 +404,31 @@ TEST(FontFromPictures, DirectoryOfSvgPictures)
     }
     EXPECT_EQ(reread->characterTable[0x200D], 14);
     EXPECT_EQ(reread->characterTable[0x1F469], 4);
+}
+
+// A picture that loads but whose geometry refuses to resolve once it is in the font: the font
+// does not resolve, which the mode reports as an error.
+TEST(FontFromPictures, FontThatDoesNotResolveIsAnError)
+{
+    PictureLoader loadBroken = [](const char* path, MorvelDocument* document, FILE* messages) {
+        if (!LoadPicture(path, document, messages))
+            return false;
+        if (std::string(path).find("/41.svg") != std::string::npos)
+        {
+            StructureNode* rect = FindStructure(*document, 'rect');
+            rect->AppendChild(new StrokeStructure);
+            rect->AppendChild(new StrokeStructure);
+        }
+        return true;
+    };
+    MorvelDocument target;
+    MessageCapture messages;
+    EXPECT_FALSE(BuildFontFromDirectory(VORN_SOURCE_DIR "/tests/fixtures/fontpictures", loadBroken, &target,
+                                        messages.stream));
+    std::string expected = std::string("Error: The font built from the pictures does not resolve ('EXSB').\n") +
+                           ResultMessage(kResultExtraStructure) + "\n";
+    std::string text = messages.Close();
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), expected.size())), expected) << text;
 }
 
 } // namespace

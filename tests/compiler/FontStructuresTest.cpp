@@ -521,6 +521,21 @@ TEST(FontStructures, RunawayComponentsAreRefused)
             EXPECT_GT(document.errorLine, 2);
         }
     }
+
+    // A glyph's own outline is not limited, only what its Components bring in.
+    std::string points;
+    for (int64_t i = 0; i <= kMaxGlyphGatherItems; ++i)
+        points += (i ? ", {" : "{") + std::to_string(i % 2) + ", " + std::to_string(i) + "}";
+    for (const char* reuse : {"", "Glyph (index = 1) {Component {uint32 {0}}}"})
+    {
+        std::string text = std::string("Font (glyph_count = ") + (*reuse ? "2" : "1") + ") {Glyph {Polygon {float[2] {" +
+                           points + "}}} " + reuse + "}";
+        MorvelDocument document;
+        EXPECT_EQ(document.ParseText(text.c_str()), *reuse ? kResultComponentSize : kResultOkay) << reuse;
+        const GlyphStructure* big = FirstFont(document)->GetGlyph(0);
+        ASSERT_NE(big, nullptr);
+        EXPECT_EQ(big->curves.count, kMaxGlyphGatherItems + 1) << reuse;
+    }
 }
 
 // Emoji layers: one per glyph of its Components (at most 255 each), colours as sRGB bytes.

@@ -1,6 +1,9 @@
 // Real icons: the Adwaita icon theme (Debian adwaita-icon-theme). The icons that keep to the
-// reader's subset read and resolve without error; every file of the package, SVG or not,
-// gives a document or a refusal, never a crash (the sanitizer build runs this too).
+// reader's subset read, resolve and compile into picture and glyph albums that the album
+// checker finds sound; every file of the package, SVG or not, gives an album or a refusal,
+// never a crash (the sanitizer build runs this too).
+#include "AlbumTestSupport.h"
+#include "IconCorpus.h"
 #include "MorvelTestSupport.h"
 
 #include "compiler/GeometryStructure.h"
@@ -9,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,49 +19,6 @@ namespace Vorn
 {
 namespace
 {
-
-const char* const kThemeDirectory = "/usr/share/icons/Adwaita";
-
-std::string ReadWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool EndsWith(const std::string& text, const char* suffix)
-{
-    std::string s = suffix;
-    return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
-}
-
-// Whether some path data of the text holds an arc command: any letter a or A inside the value
-// of an attribute named d.
-bool HasArcs(const std::string& text)
-{
-    for (size_t at = text.find("d=\""); at != std::string::npos; at = text.find("d=\"", at + 1))
-    {
-        if (at > 0 && std::isalnum(uint8_t(text[at - 1])))
-            continue;
-        size_t end = text.find('"', at + 3);
-        if (end == std::string::npos)
-            return true;
-        if (text.find_first_of("aA", at + 3) < end)
-            return true;
-    }
-    return false;
-}
-
-// The icons that keep to the subset: no arcs, no classes or style sheets, no use, no clip
-// paths or masks.
-bool FitsTheSubset(const std::string& text)
-{
-    for (const char* feature : {"class=", "<style", "<use", "clip-path", "clipPath", "mask"})
-    {
-        if (text.find(feature) != std::string::npos)
-            return false;
-    }
-    return !HasArcs(text);
-}
 
 // Every curve point of the document's geometry, in tree order.
 std::vector<float> CurvePoints(const MorvelDocument& document)
@@ -78,50 +35,76 @@ std::vector<float> CurvePoints(const MorvelDocument& document)
     return points;
 }
 
+// How far a file got: read by the SVG reader, resolved, compiled in each album mode.
+struct Outcome
+{
+    bool read = false;
+    ResultCode resolved = 0;
+    std::vector<float> points;
+    std::string morvel;
+};
+
+// Reads and resolves the text into document.
+Outcome Load(const std::string& text, MorvelDocument* document)
+{
+    Outcome outcome;
+    SvgReader reader;
+    outcome.read = reader.ReadDocument(text.c_str(), &document->root);
+    if (outcome.read)
+        outcome.resolved = document->Resolve();
+    return outcome;
+}
+
 TEST(SvgCorpus, AdwaitaIcons)
 {
-    ASSERT_TRUE(std::filesystem::is_directory(kThemeDirectory))
-        << kThemeDirectory << " is missing: tools/install-deps.sh installs adwaita-icon-theme";
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(kThemeDirectory))
-    {
-        if (entry.is_regular_file())
-            files.push_back(entry.path());
-    }
+    std::vector<CorpusFile> files = ReadIconCorpus();
+    ASSERT_FALSE(files.empty()) << kIconThemeDirectory << " is missing: tools/install-deps.sh installs adwaita-icon-theme";
     int32_t svgCount = 0;
     int32_t selected = 0;
     int32_t otherDocuments = 0;
-    for (const std::filesystem::path& path : files)
+    int32_t otherAlbums = 0;
+    const AlbumMode modes[] = {AlbumMode::kPictures, AlbumMode::kGlyphs};
+    for (const CorpusFile& file : files)
     {
-        std::string text = ReadWholeFile(path);
-        bool svg = EndsWith(path.string(), ".svg");
-        bool fits = svg && FitsTheSubset(text);
-        svgCount += svg;
-        MorvelDocument document;
-        SvgReader reader;
-        bool read = reader.ReadDocument(text.c_str(), &document.root);
-        if (!fits)
+        svgCount += file.svg;
+        selected += file.fits;
+        // Compiling changes the document, so each album mode starts from a fresh read.
+        for (AlbumMode mode : modes)
         {
-            // Resolving a tree the reader accepted must end in a code, not a crash.
-            if (read)
+            MorvelDocument document;
+            Outcome outcome = Load(file.text, &document);
+            if (!file.fits)
             {
-                ++otherDocuments;
-                (void)document.Resolve();
+                // Whatever the reader accepted ends in a code, not a crash.
+                if (outcome.read && outcome.resolved == kResultOkay)
+                {
+                    otherDocuments += mode == AlbumMode::kPictures;
+                    CompiledAlbum album = CompileDocument(&document, mode);
+                    otherAlbums += album.result == kResultOkay;
+                    EXPECT_EQ(album.problem, "") << file.path;
+                }
+                continue;
             }
-            continue;
+            ASSERT_TRUE(outcome.read) << file.path;
+            ASSERT_EQ(outcome.resolved, kResultOkay) << file.path;
+            std::vector<float> points = CurvePoints(document);
+            EXPECT_FALSE(points.empty()) << file.path;
+            if (mode == AlbumMode::kPictures)
+            {
+                // Written as Morvel text, the picture reads back with the same curves.
+                std::string morvel = WriteMorvelText(document);
+                MorvelDocument reread;
+                EXPECT_EQ(reread.ParseText(morvel.c_str()), kResultOkay) << file.path;
+                EXPECT_TRUE(CurvePoints(reread) == points) << file.path;
+            }
+            CompiledAlbum album = CompileDocument(&document, mode);
+            EXPECT_EQ(album.result, kResultOkay) << file.path;
+            EXPECT_EQ(album.problem, "") << file.path;
+            if (mode == AlbumMode::kPictures)
+                EXPECT_EQ(album.album.pictures.size(), 1u) << file.path;
+            else
+                EXPECT_GE(album.album.layers.size(), 1u) << file.path;
         }
-        ++selected;
-        EXPECT_TRUE(read) << path;
-        if (!read)
-            continue;
-        EXPECT_EQ(document.Resolve(), kResultOkay) << path;
-        std::vector<float> points = CurvePoints(document);
-        EXPECT_FALSE(points.empty()) << path;
-        // Written as Morvel text, the picture reads back with the same curves.
-        std::string morvel = WriteMorvelText(document);
-        MorvelDocument reread;
-        EXPECT_EQ(reread.ParseText(morvel.c_str()), kResultOkay) << path;
-        EXPECT_TRUE(CurvePoints(reread) == points) << path;
     }
     // The package holds hundreds of symbolic icons, most of them within the subset.
     EXPECT_GT(svgCount, 500);
@@ -130,6 +113,9 @@ TEST(SvgCorpus, AdwaitaIcons)
     RecordProperty("svg", svgCount);
     RecordProperty("selected", selected);
     RecordProperty("other_documents", otherDocuments);
+    RecordProperty("other_albums", otherAlbums / 2);
+    std::printf("%d files, %d SVG, %d selected compile in both modes; %d others read and resolve, %d albums of them\n",
+        int(files.size()), svgCount, selected, otherDocuments, otherAlbums);
 }
 
 } // namespace

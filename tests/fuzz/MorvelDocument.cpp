@@ -2,7 +2,9 @@
 // resolved tree, never a crash or a read outside the data; whatever tree there is writes text
 // that reads back and writes the same text again (comments aside); every resolved geometry maps
 // into its unit square or declines; a resolved Font can be resolved again and gives the same
-// text.
+// text. A document that resolves is also a picture of the colour font: the font is built,
+// resolves, and its text reads back.
+#include "compiler/FontFromPictures.h"
 #include "compiler/GeometryStructure.h"
 #include "compiler/MorvelDocument.h"
 #include "compiler/MorvelTextBuffer.h"
@@ -77,6 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (structure->baseType == kBaseTypeGeometry)
                 (void)static_cast<GeometryStructureBase*>(structure)->NormalizeToUnitSquare();
         }
+
+        MorvelDocument picture;
+        if (picture.ParseText(text.c_str()) != kResultOkay)
+            std::abort();
+        const PictureFile file = {"1f600.svg", &picture};
+        MorvelDocument font;
+        if (BuildFontFromPictures(1, &file, &font, nullptr) != kResultOkay)
+            std::abort();
+        std::string fontText = Write(font);
+        MorvelDocument fontAgain;
+        if (fontAgain.ParseText(fontText.c_str()) != kResultOkay || Write(fontAgain) != fontText)
+            std::abort();
     }
     return 0;
 }

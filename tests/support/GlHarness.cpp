@@ -79,14 +79,44 @@ void DestroyGlProgram(GlProgram* program)
     *program = GlProgram();
 }
 
-GlTarget::~GlTarget()
+GlMesh::~GlMesh()
 {
-    GLuint textures[3] = {colorTexture, curveTexture, bandTexture};
-    glDeleteTextures(3, textures);
     GLuint buffers[2] = {vertexBuffer, indexBuffer};
     glDeleteBuffers(2, buffers);
     if (vertexArray)
         glDeleteVertexArrays(1, &vertexArray);
+}
+
+void GlMesh::Upload(const std::vector<GlyphVertex>& vertices, const std::vector<uint32_t>& indices)
+{
+    if (!vertexArray)
+    {
+        glGenVertexArrays(1, &vertexArray);
+        glGenBuffers(1, &vertexBuffer);
+        glGenBuffers(1, &indexBuffer);
+    }
+    // The vertex array keeps the attribute layout and the index buffer binding.
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GlyphVertex)), vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STREAM_DRAW);
+    for (GLuint i = 0; i < 4; ++i)
+    {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(GlyphVertex),
+            reinterpret_cast<const void*>(size_t(16 * i)));
+    }
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlyphVertex),
+        reinterpret_cast<const void*>(offsetof(GlyphVertex, color)));
+    indexCount = int32_t(indices.size());
+}
+
+GlTarget::~GlTarget()
+{
+    GLuint textures[3] = {colorTexture, curveTexture, bandTexture};
+    glDeleteTextures(3, textures);
     if (framebuffer)
         glDeleteFramebuffers(1, &framebuffer);
 }
@@ -110,10 +140,6 @@ bool GlTarget::Create(int32_t targetWidth, int32_t targetHeight, std::string* er
     glViewport(0, 0, width, height);
     glGenTextures(1, &curveTexture);
     glGenTextures(1, &bandTexture);
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    glGenBuffers(1, &vertexBuffer);
-    glGenBuffers(1, &indexBuffer);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     Clear();
@@ -151,36 +177,33 @@ void GlTarget::Clear(float value)
 void GlTarget::Draw(const GlProgram& program, const float matrixRows[16], const std::vector<GlyphVertex>& vertices,
     const std::vector<uint32_t>& indices, Blend blend)
 {
+    mesh.Upload(vertices, indices);
+    Draw(program, matrixRows, mesh, blend);
+}
+
+void GlTarget::Draw(const GlProgram& program, const float matrixRows[16], const GlMesh& geometry, Blend blend)
+{
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glUseProgram(program.program);
     glUniform4fv(program.matrixLocation, 4, matrixRows);
     glUniform2f(program.viewportLocation, float(width), float(height));
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GlyphVertex)), vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STREAM_DRAW);
-    for (GLuint i = 0; i < 4; ++i)
-    {
-        glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(GlyphVertex),
-            reinterpret_cast<const void*>(size_t(16 * i)));
-    }
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlyphVertex),
-        reinterpret_cast<const void*>(offsetof(GlyphVertex, color)));
+    glBindVertexArray(geometry.vertexArray);
+    SetBlend(blend);
+    glDrawElements(GL_TRIANGLES, GLsizei(geometry.indexCount), GL_UNSIGNED_INT, nullptr);
+}
+
+void GlTarget::SetBlend(Blend blend)
+{
+    glBlendEquation(GL_FUNC_ADD);
     if (blend == Blend::kAdd)
-    {
-        glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        glBlendEquation(GL_FUNC_ADD);
-    }
     else
-    {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (blend == Blend::kReplace)
         glDisable(GL_BLEND);
-    }
-    glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
+    else
+        glEnable(GL_BLEND);
 }
 
 std::vector<float> GlTarget::ReadPixels() const

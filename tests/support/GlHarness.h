@@ -64,6 +64,27 @@ struct GlTextureData
     const uint16_t* bandTexels = nullptr;
 };
 
+// Vertex and index buffers of one geometry, uploaded once and drawn as often as wanted (needs a
+// current context).
+class GlMesh
+{
+public:
+    GlMesh() = default;
+    GlMesh(const GlMesh&) = delete;
+    GlMesh& operator=(const GlMesh&) = delete;
+    ~GlMesh();
+
+    // Replaces the buffers' contents with 68-byte vertices and triangle indices.
+    void Upload(const std::vector<GlyphVertex>& vertices, const std::vector<uint32_t>& indices);
+
+private:
+    friend class GlTarget;
+    uint32_t vertexArray = 0;
+    uint32_t vertexBuffer = 0;
+    uint32_t indexBuffer = 0;
+    int32_t indexCount = 0;
+};
+
 // An offscreen RGBA float32 render target with the two textures bound to units 0 and 1.
 class GlTarget
 {
@@ -84,11 +105,17 @@ public:
     {
         kReplace,   // output written as it is
         kAdd,       // output added (glyphs drawn in separate cells)
+        kOver,      // straight-alpha output composited over what is there, as text on a page and
+                    // the layers of a picture are
     };
     // Draws 68-byte vertices as indexed triangles with the program; matrixRows holds the four
     // rows of the object-to-clip matrix.
     void Draw(const GlProgram& program, const float matrixRows[16], const std::vector<GlyphVertex>& vertices,
         const std::vector<uint32_t>& indices, Blend blend);
+    // Draws a mesh uploaded before, so that repeated draws time the drawing alone.
+    void Draw(const GlProgram& program, const float matrixRows[16], const GlMesh& geometry, Blend blend);
+    // Sets the blending of a draw into the target (for draws by other programs, such as a peer's).
+    static void SetBlend(Blend blend);
 
     // The target's pixels, four floats each, row 0 at the top (screen order).
     std::vector<float> ReadPixels() const;
@@ -103,9 +130,7 @@ private:
     uint32_t colorTexture = 0;
     uint32_t curveTexture = 0;
     uint32_t bandTexture = 0;
-    uint32_t vertexArray = 0;
-    uint32_t vertexBuffer = 0;
-    uint32_t indexBuffer = 0;
+    GlMesh mesh;
 };
 
 } // namespace Vorn::Test

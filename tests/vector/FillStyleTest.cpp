@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -179,6 +181,74 @@ TEST(FillStyle, CompileFillLayer)
     EXPECT_EQ(full.row, 0);
     EXPECT_EQ(bands.x, bandsBefore.x);
     EXPECT_EQ(std::memcmp(&record, &untouched, sizeof(record)), 0);
+}
+
+// A gradient without extent (a zero or invalid radius, a zero-length gradient vector, which
+// leaves a line that is not finite) cannot spread its colours: the fill takes the gradient's
+// last colour and compiles without gradient texels, every texel finite. Gradients with extent
+// keep theirs.
+TEST(FillStyle, GradientsWithoutExtentTakeTheLastColour)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        uint32_t type;
+        float line[3];
+        float center[2];
+        float radius;
+        int32_t kind; // the compiled gradient kind; 0 = the last colour
+    };
+    const Case cases[] = {
+        {kGradientRadial, {0, 0, 0}, {0.5f, 0.5f}, 0.0f, 0},
+        {kGradientRadial, {0, 0, 0}, {0.5f, 0.5f}, -2.0f, 0},
+        {kGradientRadial, {0, 0, 0}, {0.5f, 0.5f}, nan, 0},
+        {kGradientRadial, {0, 0, 0}, {0.5f, 0.5f}, infinity, 0},
+        {kGradientRadial, {0, 0, 0}, {nan, 0.5f}, 1.0f, 0},
+        {'RDL2', {0, 0, 0}, {0.5f, 0.5f}, 0.0f, 0},
+        {kGradientLinear, {infinity, 0.0f, 0.0f}, {0, 0}, 0.0f, 0},
+        {kGradientLinear, {nan, nan, nan}, {0, 0}, 0.0f, 0},
+        {kGradientLinear, {0.0f, 1.0f, -infinity}, {0, 0}, 0.0f, 0},
+        {kGradientRadial, {0, 0, 0}, {0.5f, 0.5f}, 0.25f, 2},
+        {kGradientLinear, {2.0f, 0.0f, -0.5f}, {0, 0}, 0.0f, 1},
+        {kGradientLinear, {0.0f, 0.0f, 0.5f}, {0, 0}, 0.0f, 1},
+    };
+    std::vector<QuadraticBezier2> square = Testing::MakePolygonOutline({Point2(0, 0), Point2(1, 0), Point2(1, 1), Point2(0, 1)});
+    auto workspace = std::make_unique<CurveWorkspace>();
+    for (const Case& c : cases)
+    {
+        FillStyle style = DefaultStyle();
+        style.color[0] = 1.0f;
+        style.color[1] = 1.0f;
+        style.color[2] = 1.0f;
+        const float first[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+        const float last[4] = {0.9f, 0.6f, 0.25f, 0.75f};
+        std::copy(first, first + 4, style.gradientColor[0]);
+        std::copy(last, last + 4, style.gradientColor[1]);
+        style.gradientType = c.type;
+        std::copy(c.line, c.line + 3, style.gradientLine);
+        style.gradientCenter[0] = c.center[0];
+        style.gradientCenter[1] = c.center[1];
+        style.gradientRadius = c.radius;
+
+        FillStyle drawn = style.GetDrawableStyle();
+        EXPECT_EQ(drawn.gradientType, c.kind == 0 ? 0u : c.type);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(drawn.color[i], c.kind == 0 ? last[i] : style.color[i]);
+
+        std::vector<uint64_t> curveData(64, 0);
+        std::vector<uint32_t> bandData(64, 0);
+        TextureBuffer curves = {curveData.data(), kTexelFormatHalf, 64, 1, 0, 0};
+        TextureBuffer bands = {bandData.data(), kTexelFormatBand, 64, 1, 0, 0};
+        LayerRecord record;
+        ASSERT_TRUE(style.CompileFillLayer(4, square.data(), &curves, &bands, &record, 4, 1.0f, 32, workspace.get()));
+        EXPECT_EQ(record.gradientType, c.kind);
+        // A closed square of four curves takes five texels, after the three gradient texels.
+        EXPECT_EQ(curves.x, (c.kind == 0 ? 0 : 3) + 5);
+        const Half* halves = reinterpret_cast<const Half*>(curveData.data());
+        for (int32_t i = 0; i < 4 * curves.x; ++i)
+            EXPECT_TRUE(std::isfinite(HalfToFloat(halves[i]))) << "type " << c.type << " radius " << c.radius;
+    }
 }
 
 } // namespace
