@@ -28,12 +28,16 @@ inline __m128 RefinedInvSqrt(__m128 x)
     return _mm_mul_ps(correction, _mm_mul_ps(r0, _mm_set1_ps(0.50000006f)));
 }
 
-// InvSqrt of each lane.
+// InvSqrt of each lane. The mask is applied only when a lane needs it, which keeps the common
+// case two steps shorter.
 inline __m128 InvSqrt4(__m128 x)
 {
     __m128 small = _mm_cmplt_ps(x, _mm_set1_ps(kFloatMin));
+    __m128 r = RefinedInvSqrt(x);
+    if (_mm_movemask_ps(small) == 0)
+        return r;
     __m128 infinity = _mm_castsi128_ps(_mm_set1_epi32(0x7F800000));
-    return _mm_or_ps(_mm_andnot_ps(small, RefinedInvSqrt(x)), _mm_and_ps(small, infinity));
+    return _mm_or_ps(_mm_andnot_ps(small, r), _mm_and_ps(small, infinity));
 }
 
 // 1/sqrt(x); +infinity for x below 2^-126 (zero, subnormals, negatives), chosen by a mask.

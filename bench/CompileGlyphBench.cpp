@@ -26,26 +26,41 @@ constexpr int32_t kPolygonVertexCount = 4;
 constexpr float kPolygonEdgeFactor = 1.0f;
 constexpr int32_t kMaxBandCount = 32;
 
-const Vorn::Testing::FontOutlines& Outlines()
+// The font's outlines, read once; null, with the benchmark marked skipped, without the font.
+const Vorn::Testing::FontOutlines* Outlines(benchmark::State& state)
 {
     static Vorn::Testing::FontOutlines outlines = Vorn::Testing::LoadFontOutlines(kFontPath);
-    return outlines;
+    if (outlines.loaded)
+        return &outlines;
+    state.SkipWithError("font not found");
+    return nullptr;
+}
+
+// The number of curves of all glyphs.
+size_t CountCurves(const Vorn::Testing::FontOutlines& font)
+{
+    size_t curveTotal = 0;
+    for (const auto& glyph : font.glyphs)
+        curveTotal += glyph.size();
+    return curveTotal;
+}
+
+// Rows of a 4096-wide half-float curve texture that holds every glyph.
+int32_t CurveRows(size_t curveTotal)
+{
+    return int32_t((curveTotal * 2) / 4096 + 64);
 }
 
 void CompileEveryGlyph(benchmark::State& state)
 {
-    const Vorn::Testing::FontOutlines& font = Outlines();
-    if (!font.loaded)
-    {
-        state.SkipWithError("font not found");
+    const Vorn::Testing::FontOutlines* loaded = Outlines(state);
+    if (!loaded)
         return;
-    }
-    size_t curveTotal = 0;
-    for (const auto& glyph : font.glyphs)
-        curveTotal += glyph.size();
+    const Vorn::Testing::FontOutlines& font = *loaded;
+    size_t curveTotal = CountCurves(font);
     // Textures large enough for the whole font: half curve texels, 4096-wide band rows.
     const int32_t curveWidth = 4096;
-    const int32_t curveRows = int32_t((curveTotal * 2) / curveWidth + 64);
+    const int32_t curveRows = CurveRows(curveTotal);
     const int32_t bandRows = 256;
     std::vector<uint64_t> curveTexels(size_t(curveWidth) * curveRows);
     std::vector<uint32_t> bandTexels(size_t(int32_t(Vorn::kBandTextureRowWidth)) * bandRows);
@@ -83,16 +98,11 @@ BENCHMARK(CompileEveryGlyph)->Unit(benchmark::kMillisecond)->Iterations(1);
 void CompileStageShares(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
-    const Vorn::Testing::FontOutlines& font = Outlines();
-    if (!font.loaded)
-    {
-        state.SkipWithError("font not found");
+    const Vorn::Testing::FontOutlines* loaded = Outlines(state);
+    if (!loaded)
         return;
-    }
-    size_t curveTotal = 0;
-    for (const auto& glyph : font.glyphs)
-        curveTotal += glyph.size();
-    const int32_t curveSize[2] = {4096, int32_t((curveTotal * 2) / 4096 + 64)};
+    const Vorn::Testing::FontOutlines& font = *loaded;
+    const int32_t curveSize[2] = {4096, CurveRows(CountCurves(font))};
     const int32_t bandSize[2] = {int32_t(Vorn::kBandTextureRowWidth), 256};
     std::vector<uint64_t> curveTexels(size_t(curveSize[0]) * size_t(curveSize[1]));
     std::vector<uint32_t> bandTexels(size_t(bandSize[0]) * size_t(bandSize[1]));

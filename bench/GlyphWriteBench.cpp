@@ -62,6 +62,7 @@ void WriteGlyphQuads(benchmark::State& state)
     std::vector<uint8_t> vertices(size_t(kGlyphsPerRun) * 4 * sizeof(GlyphVertex));
     std::vector<uint8_t> indices(size_t(kGlyphsPerRun) * 6 * sizeof(uint16_t));
     Box2 bounds;
+    GeometryBuffer written;
 
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -71,10 +72,17 @@ void WriteGlyphQuads(benchmark::State& state)
         buffer.indexData = indices.data();
         BuildGlyphs(1, &slot, &format, kGlyphsPerRun, nullptr, glyphs.data(), positions.data(), matrices.data(),
                     nullptr, &buffer, &bounds);
+        written = buffer;
         benchmark::DoNotOptimize(vertices.data());
         benchmark::ClobberMemory();
     }
     std::chrono::duration<double> ours = std::chrono::steady_clock::now() - start;
+    // The peer copies exactly what one run writes; anything else makes the comparison void.
+    if (written.vertexOffset != vertices.size() || written.indexOffset != indices.size())
+    {
+        state.SkipWithError("the run did not write every quad");
+        return;
+    }
 
     // The peer: the same number of bytes copied from one buffer to another.
     std::vector<uint8_t> source(vertices.size() + indices.size(), 1);

@@ -102,6 +102,15 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Median of the ratios of the frames of a to the frames of b drawn in the same iteration.
+double MedianRatio(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> ratios(a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ratios[i] = a[i] / b[i];
+    return Median(ratios);
+}
+
 // The atlas peer: one R8 texture of FreeType bitmaps per (character, size), drawn as quads.
 struct Atlas
 {
@@ -400,22 +409,23 @@ void BM_ShaderFrameVersusAtlas(benchmark::State& state)
         clears.Time(clearOnly);
         state.SetIterationTime(frame);
     }
-    // Medians, since other work on the machine stretches single frames. Processor time adds up
-    // the rasteriser's threads: its ratio is near what one thread would give.
+    // Medians, since other work on the machine stretches single frames; the ratios are medians
+    // of the ratios of frames drawn back to back, which saw the same load. Processor time adds
+    // up the time of all the rasteriser's threads.
     state.counters["glyphs"] = double(instances.size());
     state.counters["ours_ms"] = Median(polygons.wall) * 1e3;
     state.counters["ours_quad_ms"] = Median(quads.wall) * 1e3;
     state.counters["atlas_ms"] = Median(peer.wall) * 1e3;
     state.counters["clear_ms"] = Median(clears.wall) * 1e3;
-    state.counters["ratio"] = Median(polygons.wall) / Median(peer.wall);
+    state.counters["ratio"] = MedianRatio(polygons.wall, peer.wall);
     state.counters["ours_cpu_ms"] = Median(polygons.processor) * 1e3;
     state.counters["atlas_cpu_ms"] = Median(peer.processor) * 1e3;
-    state.counters["cpu_ratio"] = Median(polygons.processor) / Median(peer.processor);
+    state.counters["cpu_ratio"] = MedianRatio(polygons.processor, peer.processor);
     state.counters["curves_per_pixel"] = visited / pixels;
     DestroyGlProgram(&program);
 }
 
-BENCHMARK(BM_ShaderFrameVersusAtlas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ShaderFrameVersusAtlas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace
 } // namespace Vorn

@@ -34,7 +34,8 @@ void CanvasStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& bu
 
 bool LayerStructure::AcceptChild(StructureDocument*, StructureNode* child)
 {
-    return child->baseType == kBaseTypeGeometry || child->type == 'grup';
+    // The SVG reader gives a layer's opacity to its Layer, so the Layer's text must take it back.
+    return child->baseType == kBaseTypeGeometry || child->type == 'grup' || child->type == 'opac';
 }
 
 void LayerStructure::WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const

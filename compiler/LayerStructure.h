@@ -11,7 +11,7 @@ class LayerStructure : public MorvelStructure
 public:
     LayerStructure() : MorvelStructure('layr') {}
 
-    // Any geometry and Groups.
+    // Any geometry, Groups and an Opacity (for all of the Layer's geometry in pictures).
     bool AcceptChild(StructureDocument* document, StructureNode* child) override;
     // Always starts with a newline, also as the first structure of a file.
     void WriteMorvel(MorvelDocument* document, MorvelTextBuffer& buffer) const override;

@@ -23,6 +23,7 @@ namespace
 
 constexpr uint32_t kGroupType = 'grup';
 constexpr uint32_t kOpacityType = 'opac';
+constexpr uint32_t kLayerType = 'layr';
 
 // Triangles hold 16-bit vertex numbers counted from the album's first mesh vertex.
 constexpr int64_t kMaxMeshVertices = 65536;
@@ -138,8 +139,11 @@ float GetInheritedOpacity(const GeometryStructureBase* geometry)
     {
         if (const StructureNode* child = FindOpacity(structure))
             opacity *= static_cast<const OpacityStructure*>(child)->value;
+        if (structure->type == kLayerType)
+            return opacity;
         const StructureNode* parent = static_cast<const StructureNode*>(structure->parent);
-        if (!parent || parent->type != kGroupType)
+        // A Layer's opacity is that of an SVG layer group: it applies to all its geometry.
+        if (!parent || (parent->type != kGroupType && parent->type != kLayerType))
             return opacity;
         structure = parent;
     }

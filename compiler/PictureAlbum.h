@@ -66,7 +66,8 @@ struct PictureTables
     PictureTables* tables, PictureRecord* record);
 
 // The opacity a geometry draws with: the value of its first Opacity child times that of each
-// enclosing Group's first Opacity child, up to the first parent that is not a Group.
+// enclosing Group's first Opacity child, up to the first parent that is not a Group; when that
+// parent is a Layer, its first Opacity child counts too.
 float GetInheritedOpacity(const GeometryStructureBase* geometry);
 
 } // namespace Vorn

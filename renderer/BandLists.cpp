@@ -1,6 +1,7 @@
 #include "renderer/BandLists.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vorn
 {
@@ -85,18 +86,28 @@ bool IsListable(const CurveWorkspace* workspace, int32_t curve, int axis)
     return Coordinate(hull.min, axis) != Coordinate(hull.max, axis);
 }
 
-// Calls visit(curve, band) for every membership, bands of one curve in increasing order.
+// Calls visit(curve, minimum, maximum) with the tight extent along the axis of every listable
+// curve in curve order, until visit returns false; false then.
 template <typename Visit>
-void VisitMembers(
-    int32_t count, const BandSlices& slices, int axis, const CurveWorkspace* workspace, Visit visit)
+bool VisitListableExtents(int32_t count, int axis, const CurveWorkspace* workspace, Visit visit)
 {
     for (int32_t curve = 0; curve < count; ++curve)
     {
         if (!IsListable(workspace, curve, axis))
             continue;
         const Box2& tight = workspace->tightBounds[curve];
-        float minimum = Coordinate(tight.min, axis);
-        float maximum = Coordinate(tight.max, axis);
+        if (!visit(curve, Coordinate(tight.min, axis), Coordinate(tight.max, axis)))
+            return false;
+    }
+    return true;
+}
+
+// Calls visit(curve, band) for every membership, bands of one curve in increasing order.
+template <typename Visit>
+void VisitMembers(
+    int32_t count, const BandSlices& slices, int axis, const CurveWorkspace* workspace, Visit visit)
+{
+    VisitListableExtents(count, axis, workspace, [&](int32_t curve, float minimum, float maximum) {
         if (slices.monotone)
         {
             int32_t first, last;
@@ -110,7 +121,8 @@ void VisitMembers(
                 if (slices.Contains(band, minimum, maximum))
                     visit(curve, band);
         }
-    }
+        return true;
+    });
 }
 
 // Adds each band's number of member curves to loads: runs of bands are marked at their ends
@@ -123,19 +135,16 @@ void CountMembers(int32_t count, const BandSlices& slices, int axis, const Curve
         return;
     }
     int32_t steps[kMaxBandsPerAxis + 1] = {};
-    for (int32_t curve = 0; curve < count; ++curve)
-    {
-        if (!IsListable(workspace, curve, axis))
-            continue;
-        const Box2& tight = workspace->tightBounds[curve];
+    VisitListableExtents(count, axis, workspace, [&](int32_t, float minimum, float maximum) {
         int32_t first, last;
-        slices.FindRun(Coordinate(tight.min, axis), Coordinate(tight.max, axis), first, last);
+        slices.FindRun(minimum, maximum, first, last);
         if (first <= last)
         {
             ++steps[first];
             --steps[last + 1];
         }
-    }
+        return true;
+    });
     int32_t running = 0;
     for (int32_t band = 0; band < slices.count; ++band)
     {
@@ -158,43 +167,64 @@ bool SortExtents(int32_t count, int axis, const CurveWorkspace* workspace, float
     int32_t capacity, int32_t& listable)
 {
     listable = 0;
-    for (int32_t curve = 0; curve < count; ++curve)
-    {
-        if (!IsListable(workspace, curve, axis))
-            continue;
-        const Box2& tight = workspace->tightBounds[curve];
-        float minimum = Coordinate(tight.min, axis);
-        float maximum = Coordinate(tight.max, axis);
+    bool stored = VisitListableExtents(count, axis, workspace, [&](int32_t, float minimum, float maximum) {
         if (listable == capacity || !(minimum <= maximum))
             return false;
         minima[listable] = minimum;
         maxima[listable] = maximum;
         ++listable;
-    }
+        return true;
+    });
+    if (!stored)
+        return false;
     std::sort(minima, minima + listable);
     std::sort(maxima, maxima + listable);
     return true;
 }
 
-// The largest number of curves in any one band, or some number of at least limit once a band
-// holds that many. A curve misses band i exactly when its maximum lies below the band's low
-// edge or its minimum above its high edge (for ordered extents and slices the two exclude each
-// other), so with both ends sorted one sweep up the bands counts the members of every band.
-int32_t CalcLargestSortedLoad(
-    const BandSlices& slices, const float* minima, const float* maxima, int32_t listable, int32_t limit)
+// The largest number of curves in any one of n bands of the given width from origin, or some
+// number of at least limit once a band holds that many. A curve misses a band exactly when its
+// maximum lies below the band's low edge or its minimum above its high edge (for ordered
+// extents and slices the two exclude each other), so with both ends sorted one sweep up the
+// bands counts the members of every band. The edges are those of BandSlices; with a finite
+// origin and a finite width of at least zero they never decrease.
+int32_t CalcLargestSortedLoad(int32_t n, float origin, float width, const float* minima, const float* maxima,
+    int32_t listable, int32_t limit)
 {
     int32_t below = 0;    // curves whose maximum lies below the band
     int32_t reaching = 0; // curves whose minimum does not lie above the band
     int32_t largest = 0;
-    for (int32_t band = 0; band < slices.count && largest < limit; ++band)
+    for (int32_t band = 0; band < n && largest < limit; ++band)
     {
-        while (below < listable && maxima[below] < slices.low[band])
+        float low = (origin + float(band) * width) - kBandMargin;
+        float high = (origin + float(band + 1) * width) + kBandMargin;
+        while (below < listable && maxima[below] < low)
             ++below;
-        while (reaching < listable && minima[reaching] <= slices.high[band])
+        while (reaching < listable && minima[reaching] <= high)
             ++reaching;
         largest = std::max(largest, reaching - below);
     }
     return largest;
+}
+
+// The most curves that share one point x of [origin, origin + extent) (all that reach it), from
+// the sorted extents: every band holds all the curves at each of its points, and the bands of
+// any count cover that span, so no count costs less.
+int32_t CalcDeepestPoint(float origin, float extent, const float* minima, const float* maxima, int32_t listable)
+{
+    float end = origin + (extent - extent * 1e-6f);
+    int32_t below = 0;
+    int32_t deepest = 0;
+    for (int32_t i = 0; i < listable; ++i)
+    {
+        float x = minima[i];
+        if (x < origin || x > end || (i + 1 < listable && minima[i + 1] == x))
+            continue;
+        while (below < listable && maxima[below] < x)
+            ++below;
+        deepest = std::max(deepest, i + 1 - below);
+    }
+    return deepest;
 }
 
 int32_t ChooseAxisCount(int32_t count, float origin, float extent, int32_t limit, int axis,
@@ -204,18 +234,19 @@ int32_t ChooseAxisCount(int32_t count, float origin, float extent, int32_t limit
     constexpr int32_t kSortedCapacity = 512;
     float minima[kSortedCapacity], maxima[kSortedCapacity];
     int32_t listable = 0;
-    bool sorted = extent >= 0.0f && SortExtents(count, axis, workspace, minima, maxima, kSortedCapacity, listable);
+    bool sorted = std::isfinite(origin) && std::isfinite(extent) && extent >= 0.0f &&
+        SortExtents(count, axis, workspace, minima, maxima, kSortedCapacity, listable);
+    int32_t floor = sorted ? CalcDeepestPoint(origin, extent, minima, maxima, listable) : 0;
     int32_t best = 1;
     int32_t bestCost = count;
     for (int32_t n : kCandidateBandCounts)
     {
-        if (n > limit || bestCost == 0)
+        if (n > limit || bestCost <= floor)
             break;
-        BandSlices slices(n, origin, (1.0f / float(n)) * extent);
+        float width = (1.0f / float(n)) * extent;
         // A count wins only with a cost below the best so far, so its sweep may stop there.
-        int32_t cost = sorted && slices.monotone
-            ? CalcLargestSortedLoad(slices, minima, maxima, listable, bestCost)
-            : CalcLargestLoad(count, slices, axis, workspace);
+        int32_t cost = sorted ? CalcLargestSortedLoad(n, origin, width, minima, maxima, listable, bestCost)
+                              : CalcLargestLoad(count, BandSlices(n, origin, width), axis, workspace);
         if (cost < bestCost)
         {
             best = n;

@@ -168,46 +168,59 @@ public:
         minWidth_ = CalcMinWidth();
         // The float arithmetic of the searches' own area loses up to a few units of 2^-24 of
         // the squared coordinates; bounds leave room for that.
+        extent_ = extent;
         slack_ = 1e-5 * extent * extent;
         if (!std::isfinite(area_) || !std::isfinite(slack_))
             return false;
+        // Each row's window [begin, stop) of lines whose turn from it lies in [turnMin, turnMax];
+        // both ends only move forward from row to row.
+        int32_t begin = 1, stop = 1;
         for (int32_t a = 0; a < lineCount; ++a)
-            FillRow(a, turnMin, turnMax);
+        {
+            int32_t end = std::min(a + lineCount, a + kMaxReach + 1);
+            begin = std::max(begin, a + 1);
+            while (begin < end && code_[begin] - code_[a] < turnMin)
+                ++begin;
+            stop = std::max(stop, begin);
+            while (stop < end && code_[stop] - code_[a] <= turnMax)
+                ++stop;
+            FillRow(a, begin, stop);
+        }
         return true;
     }
 
     double Area() const { return area_; }
     double Slack() const { return slack_; }
+    // The largest coordinate of G's corners: the scale of rounding errors in positions.
+    double Extent() const { return extent_; }
     // The least width of G: a quadrilateral that contains G has both diagonals at least this
     // long, since its width across one diagonal is spanned by the other.
     double MinWidth() const { return minWidth_; }
 
     // The cap of lines a and b (list positions, b taken modulo the count), 0 < b - a <= kMaxReach.
     float Get(int32_t a, int32_t b) const { return caps_[a][b - a - 1]; }
+    // The least cap of line a with any line of its window (infinite when there is none).
+    float RowLeast(int32_t a) const { return rowLeast_[a]; }
 
 private:
-    // The caps of line a with every line whose turn from a lies in [turnMin, turnMax].
-    void FillRow(int32_t a, int32_t turnMin, int32_t turnMax)
+    // The caps of line a with the lines b in [begin, last).
+    void FillRow(int32_t a, int32_t begin, int32_t last)
     {
-        int32_t end = std::min(a + count_, a + kMaxReach + 1);
-        int32_t b = a + 1;
-        while (b < end && code_[b] - code_[a] < turnMin)
-            ++b;
-        int32_t last = b;
-        while (last < end && code_[last] - code_[a] <= turnMax)
-            ++last;
-        float* row = caps_[a] - a - 1;
+        float* row = caps_[a];
+        float least = std::numeric_limits<float>::infinity();
         double ca = cosine_[a], sa = sine_[a], da = support_[a];
         double fx = cornerX_[a + 1], fy = cornerY_[a + 1];
         double base = prefix_[a + 1];
-        for (; b < last; ++b)
+        for (int32_t b = begin; b < last; ++b)
         {
             double inverse = 1.0 / (ca * sine_[b] - sa * cosine_[b]);
             double vx = (sa * support_[b] - da * sine_[b]) * inverse;
             double vy = (da * cosine_[b] - ca * support_[b]) * inverse;
             double cap = 0.5 * (fx * vy - fy * vx + vx * cornerY_[b] - vy * cornerX_[b] - (prefix_[b] - base));
-            row[b] = float(std::max(0.0, cap));
+            row[b - a - 1] = float(std::max(0.0, cap));
+            least = std::min(least, row[b - a - 1]);
         }
+        rowLeast_[a] = least;
     }
 
     // Rotating calipers: for each edge of G the farthest corner from its line; the least of
@@ -238,12 +251,14 @@ private:
     int32_t count_ = 0;
     double area_ = 0.0;
     double slack_ = 0.0;
+    double extent_ = 0.0;
     double minWidth_ = 0.0;
     double cornerX_[2 * kDirectionCount], cornerY_[2 * kDirectionCount];
     double cosine_[2 * kDirectionCount], sine_[2 * kDirectionCount], support_[2 * kDirectionCount];
     int32_t code_[2 * kDirectionCount];
     double prefix_[2 * kDirectionCount];
     float caps_[kDirectionCount][kMaxReach];
+    float rowLeast_[kDirectionCount];
 };
 
 // The n-edge polygons over the candidate lines: n lines at increasing list positions whose
@@ -275,7 +290,10 @@ public:
         {
             pick_[0] = i;
             PrepareStart(i);
-            Descend(1, 0.0);
+            if (shape_.edgeCount == 4)
+                SearchQuadrilaterals();
+            else
+                Descend(1, 0.0);
         }
         return result_;
     }
@@ -313,7 +331,9 @@ private:
         int32_t closingCode = codes_[first] + kFullTurn;
         for (int32_t k = 0; k + 1 < n; ++k)
         {
-            std::fill(least_[k] + first + 1, least_[k] + lineCount_, kUnknown);
+            // Quadrilaterals keep no closing table (SearchQuadrilaterals).
+            if (n != 4)
+                std::fill(least_[k] + first + 1, least_[k] + lineCount_, kUnknown);
             // Lines that can stand k edges before the closing one and n - 1 - k after the first.
             int32_t depth = n - 1 - k;
             CodeRange(std::max(codes_[first] + depth * shape_.turnMin, closingCode - (k + 1) * shape_.turnMax),
@@ -321,6 +341,9 @@ private:
                 feasibleFirst_[k], feasibleLast_[k]);
             feasibleFirst_[k] = std::max(feasibleFirst_[k], first + 1);
         }
+        closingLeast_ = kNone;
+        for (int32_t c = feasibleFirst_[0]; c <= feasibleLast_[0]; ++c)
+            closingLeast_ = std::min(closingLeast_, caps_.Get(c, first + lineCount_));
     }
 
     float Least(int32_t k, int32_t q)
@@ -361,39 +384,130 @@ private:
         return best;
     }
 
-    // One edge c between q and the first line: cap(q, c) + cap(c, first) is a convex function
-    // of c's direction (its slope is the difference of the squared distances from c's contact
-    // point to its two corners, which only grows as c turns), so its least value over the
-    // window is found by bisecting on the sign of the forward difference.
-    float LeastOneEdge(int32_t q)
+    // The least of cap(a, c) + cap(c, b) over the lines c in [lo, hi] (kNone when empty). The
+    // sum is not convex in c's direction where the candidates skip the corners of G, so every
+    // line is tried.
+    float LeastMiddle(int32_t a, int32_t b, int32_t lo, int32_t hi) const
+    {
+        float best = kNone;
+        for (int32_t c = lo; c <= hi; ++c)
+            best = std::min(best, caps_.Get(a, c) + caps_.Get(c, b));
+        return best;
+    }
+
+    // One edge c between q and the first line.
+    float LeastOneEdge(int32_t q) const
     {
         int32_t lo, hi;
         Window(q, lo, hi);
-        lo = std::max(lo, feasibleFirst_[0]);
-        hi = std::min(hi, feasibleLast_[0]);
-        if (lo > hi)
-            return kNone;
-        auto value = [&](int32_t c) { return caps_.Get(q, c) + Least(0, c); };
-        while (hi - lo > 2)
+        return LeastMiddle(q, first_ + lineCount_, std::max(lo, feasibleFirst_[0]), std::min(hi, feasibleLast_[0]));
+    }
+
+    // Quadrilaterals first, j, k, l of the current first line, taken by their third line k:
+    // cap(first, j) + cap(j, k) is at least the least such sum over j, and cap(k, l) +
+    // cap(l, first) at least the least over l, so one sum of two bounds settles each k before
+    // any of its polygons is formed. The third lines go in order of that bound.
+    void SearchQuadrilaterals()
+    {
+        int32_t f = first_;
+        int32_t closing = f + lineCount_;
+        struct Third
         {
-            int32_t mid = (lo + hi) >> 1;
-            if (value(mid) <= value(mid + 1))
-                hi = mid;
-            else
-                lo = mid + 1;
+            int32_t position;
+            float opening; // least cap(f, j) + cap(j, k)
+            float closing; // least cap(k, l) + cap(l, f)
+        };
+        Third thirds[kDirectionCount];
+        int32_t thirdCount = 0;
+        int32_t firstLo, firstHi;
+        Window(f, firstLo, firstHi);
+        firstLo = std::max(firstLo, feasibleFirst_[2]);
+        firstHi = std::min(firstHi, feasibleLast_[2]);
+        for (int32_t k = feasibleFirst_[1]; k <= feasibleLast_[1]; ++k)
+        {
+            int32_t lo, hi;
+            SecondRange(k, firstLo, firstHi, lo, hi);
+            float opening = LeastMiddle(f, k, lo, hi);
+            if (opening == kNone || Excluded(opening))
+                continue;
+            float closingCaps = LeastOneEdge(k);
+            if (closingCaps == kNone || Excluded(opening + closingCaps))
+                continue;
+            int32_t t = thirdCount++;
+            while (t > 0 && thirds[t - 1].opening + thirds[t - 1].closing > opening + closingCaps)
+            {
+                thirds[t] = thirds[t - 1];
+                --t;
+            }
+            thirds[t] = {k, opening, closingCaps};
         }
-        float best = value(lo);
-        for (int32_t c = lo + 1; c <= hi; ++c)
-            best = std::min(best, value(c));
-        return best;
+        for (int32_t t = 0; t < thirdCount; ++t)
+        {
+            const Third& third = thirds[t];
+            if (Excluded(third.opening + third.closing))
+                break;
+            int32_t k = third.position;
+            int32_t lo, hi, lastLo, lastHi;
+            SecondRange(k, firstLo, firstHi, lo, hi);
+            Window(k, lastLo, lastHi);
+            lastLo = std::max(lastLo, feasibleFirst_[0]);
+            lastHi = std::min(lastHi, feasibleLast_[0]);
+            pick_[2] = k;
+            for (int32_t j = lo; j <= hi; ++j)
+            {
+                float opening = caps_.Get(f, j) + caps_.Get(j, k);
+                if (Excluded(opening + third.closing))
+                    continue;
+                pick_[1] = j;
+                vertices_[0] = IntersectLines(lines_[f], lines_[j]);
+                vertices_[1] = IntersectLines(lines_[j], lines_[k]);
+                // The diagonal from vertex 0 ends on line k and the one from vertex 1 on the
+                // first line, so the shorter is at least as long as the nearer of the two
+                // (less what rounding may move the far vertices off their lines).
+                double diagonalTerm = diagonalFloor_;
+                if (weight_ > 0.0f)
+                {
+                    double nearer = std::min(LineDistance(lines_[k], vertices_[0]), LineDistance(lines_[f], vertices_[1]));
+                    diagonalTerm = std::max(diagonalTerm, weight_ * (nearer * (1.0 - 1e-5) - 1e-5 * caps_.Extent()));
+                }
+                if (ExcludedWith(opening + third.closing, diagonalTerm))
+                    continue;
+                for (int32_t l = lastLo; l <= lastHi; ++l)
+                {
+                    if (ExcludedWith(opening + caps_.Get(k, l) + caps_.Get(l, closing), diagonalTerm))
+                        continue;
+                    pick_[3] = l;
+                    vertices_[2] = IntersectLines(lines_[k], lines_[l]);
+                    Evaluate();
+                }
+            }
+        }
+    }
+
+    // The second lines j of the first line's window [firstLo, firstHi] whose window holds k.
+    void SecondRange(int32_t k, int32_t firstLo, int32_t firstHi, int32_t& lo, int32_t& hi) const
+    {
+        CodeRange(codes_[k] - shape_.turnMax, codes_[k] - shape_.turnMin, lo, hi);
+        lo = std::max(lo, firstLo);
+        hi = std::min(hi, firstHi);
     }
 
     // True when polygons with caps of at least this sum cannot reach the best score: their
     // score is at least G's area plus the caps, plus the least diagonal term.
-    bool Excluded(double caps) const
+    bool Excluded(double caps) const { return ExcludedWith(caps, diagonalFloor_); }
+
+    // The same with a known least diagonal term.
+    bool ExcludedWith(double caps, double diagonalTerm) const
     {
         double best = *bestScore_;
-        return caps_.Area() + caps + diagonalFloor_ > best + std::fabs(best) * 1e-4 + caps_.Slack();
+        return caps_.Area() + caps + diagonalTerm > best + std::fabs(best) * 1e-4 + caps_.Slack();
+    }
+
+    // Distance from a point to a line.
+    static double LineDistance(const SupportLine& line, const Point2& p)
+    {
+        double c = line.cosine, s = line.sine;
+        return std::fabs(c * p.x + s * p.y + line.support) / std::sqrt(c * c + s * s);
     }
 
     void Descend(int32_t depth, double caps)
@@ -419,6 +533,10 @@ private:
         {
             float partial = float(caps) + caps_.Get(previous, q);
             if (Excluded(partial))
+                continue;
+            // A chain back to the first line starts with an edge from q and ends with a
+            // closing edge: each costs at least its least cap.
+            if (rest > 0 && Excluded(partial + std::max(caps_.RowLeast(q), closingLeast_)))
                 continue;
             float least = Least(rest, q);
             if (least == kNone)
@@ -507,6 +625,7 @@ private:
     int32_t firstAtLeast_[2 * kFullTurn + 1];
     double diagonalFloor_ = 0.0;
     int32_t first_ = 0;
+    float closingLeast_ = 0.0f; // the least cap of a closing edge of the current first line
     int32_t feasibleFirst_[kMaxEdges - 1];
     int32_t feasibleLast_[kMaxEdges - 1];
     CapTable caps_;

@@ -43,16 +43,11 @@ struct VertexColor<GlyphVertex>
     using Store = uint32_t;
     // PackColorChannel on all four channels at once: clamped to [0, 1] (max with 0 first, so
     // NaN gives 0), then int(c * 255 + 0.5).
-    // The four channels as 32-bit integers 0 to 255, ready to pack.
-    static __m128i Bytes(__m128 color)
+    static Store Make(__m128 color)
     {
         __m128 c = _mm_max_ps(color, _mm_setzero_ps());
         c = _mm_min_ps(c, _mm_set1_ps(1.0f));
-        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-    }
-    static Store Make(__m128 color)
-    {
-        const __m128i bytes = Bytes(color);
+        const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
         const __m128i words = _mm_packs_epi32(bytes, bytes);
         return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
     }
@@ -362,92 +357,35 @@ struct BoxVertexWords
     __m128 color[2];    // linear colour of vertices 0, 1 (y min) and 2, 3 (y max)
 };
 
-// Stores count vertices of the words at out, vertex by vertex.
+// Stores vertex k of the words at out: four whole 16-byte groups and the colour.
 template <typename Vertex>
-void StoreBoxVerticesEach(uint8_t* out, const BoxVertexWords& words, uint32_t count)
+[[gnu::always_inline]] inline void StoreBoxVertex(uint8_t* out, const BoxVertexWords& words, int k,
+                                                  typename VertexColor<Vertex>::Store color)
 {
-    using Color = VertexColor<Vertex>;
-    const typename Color::Store colors[2] = {Color::Make(words.color[0]), Color::Make(words.color[1])};
-    for (uint32_t k = 0; k < count; ++k, out += sizeof(Vertex))
-    {
-        _mm_storeu_ps(reinterpret_cast<float*>(out), words.corner[k]);
-        _mm_storeu_ps(reinterpret_cast<float*>(out + 16), words.texcoord[k]);
-        _mm_storeu_ps(reinterpret_cast<float*>(out + 32), words.jacobian);
-        _mm_storeu_ps(reinterpret_cast<float*>(out + 48), words.banding);
-        Color::Put(out + 64, colors[k >> 1]);
-    }
+    _mm_storeu_ps(reinterpret_cast<float*>(out), words.corner[k]);
+    _mm_storeu_ps(reinterpret_cast<float*>(out + 16), words.texcoord[k]);
+    _mm_storeu_ps(reinterpret_cast<float*>(out + 32), words.jacobian);
+    _mm_storeu_ps(reinterpret_cast<float*>(out + 48), words.banding);
+    VertexColor<Vertex>::Put(out + 64, color);
 }
 
-// StraddleByN: the last N words of a, then the first 4 - N words of b; the 16 bytes that
-// straddle a and b laid end to end.
-inline __m128 StraddleBy1(__m128 a, __m128 b)
-{
-    return _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 3, 3)), b, _MM_SHUFFLE(2, 1, 2, 0));
-}
-
-inline __m128 StraddleBy2(__m128 a, __m128 b)
-{
-    return _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 3, 2));
-}
-
-inline __m128 StraddleBy3(__m128 a, __m128 b)
-{
-    return _mm_shuffle_ps(a, _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 3, 3)), _MM_SHUFFLE(2, 0, 2, 1));
-}
-
-// The four 68-byte vertices of a quad: 272 bytes, 17 whole 16-byte stores. With P, U, J, B the
-// four attribute groups of a vertex and c its colour word, the words run
-// P0 U0 J B c0 P1 U1 J B c1 P2 U2 J B c2 P3 U3 J B c3, so vertex k starts k words into a block.
-[[gnu::always_inline]] inline void StoreQuadVertices68(uint8_t* out, const BoxVertexWords& words)
-{
-    // Both colours packed at once: words top, bottom, top, bottom.
-    const __m128i top = VertexColor<GlyphVertex>::Bytes(words.color[1]);
-    const __m128i bottom = VertexColor<GlyphVertex>::Bytes(words.color[0]);
-    const __m128i shorts = _mm_packs_epi32(top, bottom);
-    const __m128 c = _mm_castsi128_ps(_mm_packus_epi16(shorts, shorts));
-    const __m128 j = words.jacobian;
-    const __m128 b = words.banding;
-    const __m128* p = words.corner;
-    const __m128* u = words.texcoord;
-    float* f = reinterpret_cast<float*>(out);
-    _mm_storeu_ps(f, p[0]);
-    _mm_storeu_ps(f + 4, u[0]);
-    _mm_storeu_ps(f + 8, j);
-    _mm_storeu_ps(f + 12, b);
-    _mm_storeu_ps(f + 16, StraddleBy1(c, p[1])); // c0 P1
-    _mm_storeu_ps(f + 20, StraddleBy1(p[1], u[1]));
-    _mm_storeu_ps(f + 24, StraddleBy1(u[1], j));
-    _mm_storeu_ps(f + 28, StraddleBy1(j, b));
-    // B3, c1 (lane 1 of c), then two words of P2.
-    _mm_storeu_ps(f + 32, _mm_shuffle_ps(_mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 3, 3)), p[2], _MM_SHUFFLE(1, 0, 2, 0)));
-    _mm_storeu_ps(f + 36, StraddleBy2(p[2], u[2]));
-    _mm_storeu_ps(f + 40, StraddleBy2(u[2], j));
-    _mm_storeu_ps(f + 44, StraddleBy2(j, b));
-    // B2 B3, c2 (lane 0 of c), then the first word of P3.
-    _mm_storeu_ps(f + 48, _mm_shuffle_ps(b, _mm_shuffle_ps(c, p[3], _MM_SHUFFLE(0, 0, 0, 0)), _MM_SHUFFLE(2, 0, 3, 2)));
-    _mm_storeu_ps(f + 52, StraddleBy3(p[3], u[3]));
-    _mm_storeu_ps(f + 56, StraddleBy3(u[3], j));
-    _mm_storeu_ps(f + 60, StraddleBy3(j, b));
-    _mm_storeu_ps(f + 64, StraddleBy3(b, c)); // B c3
-}
-
-// Stores count (3 or 4) vertices of the words at out.
+// Stores count (3 or 4) vertices of the words at out. Each vertex is named by a constant, so
+// that the words stay in registers rather than in a copy on the stack.
 template <typename Vertex>
 [[gnu::always_inline]] inline void StoreBoxVertices(uint8_t* out, const BoxVertexWords& words, uint32_t count)
 {
-    if constexpr (sizeof(Vertex) == sizeof(GlyphVertex))
-    {
-        if (count == 4)
-        {
-            StoreQuadVertices68(out, words);
-            return;
-        }
-    }
-    StoreBoxVerticesEach<Vertex>(out, words, count);
+    using Color = VertexColor<Vertex>;
+    const typename Color::Store bottom = Color::Make(words.color[0]);
+    const typename Color::Store top = Color::Make(words.color[1]);
+    StoreBoxVertex<Vertex>(out, words, 0, bottom);
+    StoreBoxVertex<Vertex>(out + sizeof(Vertex), words, 1, bottom);
+    StoreBoxVertex<Vertex>(out + 2 * sizeof(Vertex), words, 2, top);
+    if (count == 4)
+        StoreBoxVertex<Vertex>(out + 3 * sizeof(Vertex), words, 3, top);
 }
 
-// A box primitive with an extent below 1e-3 on an axis: the general walk with its coincidence
-// rule, apart from WriteBoxPrimitive so that the common case stays small.
+// A box primitive with an extent under 1e-3 (or NaN) on an axis: the general walk with its
+// coincidence rule, kept out of WriteBoxPrimitive so that the common case stays small.
 template <typename Format>
 void WriteFlatBoxPrimitive(const float box[4], bool rect, uint32_t dilationOffBits, const PrimitivePlacement& place,
                            GeometryBuffer* buffer, Box2* bounds)
@@ -467,10 +405,12 @@ void WriteFlatBoxPrimitive(const float box[4], bool rect, uint32_t dilationOffBi
 // The quad or rectangle primitive of a box: the common case of
 // WritePrimitive, written without the general outline walk. dilationOffBits: bits 8-11 switch
 // off x of corners 0-3, bits 12-15 y. Grows bounds (when given) by the written positions;
-// with a null buffer that is all it does.
+// with a null buffer that is all it does. Inlined into each writer by force, with the store
+// helpers above: as calls they would pass the placement and the vertex words through memory.
 template <typename Format>
-[[gnu::always_inline]] inline void WriteBoxPrimitive(float xMin, float yMin, float xMax, float yMax, bool rect, uint32_t dilationOffBits,
-                       const PrimitivePlacement& place, GeometryBuffer* buffer, Box2* bounds)
+[[gnu::always_inline]] inline void WriteBoxPrimitive(float xMin, float yMin, float xMax, float yMax, bool rect,
+                                                     uint32_t dilationOffBits, const PrimitivePlacement& place,
+                                                     GeometryBuffer* buffer, Box2* bounds)
 {
     const float w = xMax - xMin;
     const float h = yMax - yMin;
@@ -524,14 +464,17 @@ template <typename Format>
         __m128 dilations01;
         __m128 dilations23;
         BoxDilations(matrix, sign, dilations01, dilations23);
-        // A set dilation-off bit stores +0 in its lane (lanes x, y, x, y of two corners).
-        const __m128i offBits = _mm_set1_epi32(int(dilationOffBits));
-        const __m128i select01 = _mm_setr_epi32(0x100, 0x1000, 0x200, 0x2000);
-        const __m128i select23 = _mm_setr_epi32(0x400, 0x4000, 0x800, 0x8000);
-        dilations01 = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(offBits, select01), select01)),
-                                    dilations01);
-        dilations23 = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(offBits, select23), select23)),
-                                    dilations23);
+        if (dilationOffBits != 0)
+        {
+            // A set dilation-off bit stores +0 in its lane (lanes x, y, x, y of two corners).
+            const __m128i offBits = _mm_set1_epi32(int(dilationOffBits));
+            const __m128i select01 = _mm_setr_epi32(0x100, 0x1000, 0x200, 0x2000);
+            const __m128i select23 = _mm_setr_epi32(0x400, 0x4000, 0x800, 0x8000);
+            dilations01 = _mm_andnot_ps(
+                _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(offBits, select01), select01)), dilations01);
+            dilations23 = _mm_andnot_ps(
+                _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(offBits, select23), select23)), dilations23);
+        }
         words.corner[0] = _mm_movelh_ps(positions01, dilations01);
         words.corner[1] = _mm_shuffle_ps(positions01, dilations01, _MM_SHUFFLE(3, 2, 3, 2));
         words.corner[2] = _mm_movelh_ps(positions23, dilations23);

@@ -3,6 +3,7 @@
 #include "base/ScalarMath.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -84,6 +85,43 @@ TEST(ScalarMath, SqrtSpecialCases)
     }
     EXPECT_GT(Sqrt(kFloatMin), 0.0f);
     EXPECT_NEAR(Sqrt(4.0f), 2.0f, 2.0f * 4e-7f);
+}
+
+TEST(ScalarMath, InvSqrt4TakesEachLaneAlone)
+{
+    // Lanes below 2^-126 give +infinity whatever their neighbours hold; the others keep the
+    // bound above and equal InvSqrt of the lane bit for bit, so packed and scalar callers agree.
+    const double kRelative = 4e-7;
+    const float rows[][4] = {
+        {4.0f, 0.25f, 1e10f, 3.0f},
+        {0.0f, 2.0f, 5.0f, 7.0f},
+        {9.0f, -1.0f, 0x1p-130f, 1e-30f},
+        {-0.0f, 0x1p-126f, 123.0f, -5.0f},
+        {0.0f, -0.0f, -2.0f, 0x1p-140f},
+    };
+    for (const auto& row : rows)
+    {
+        float out[4];
+        _mm_storeu_ps(out, InvSqrt4(_mm_loadu_ps(row)));
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float x = row[lane];
+            uint32_t packed, scalar;
+            const float one = InvSqrt(x);
+            std::memcpy(&packed, &out[lane], 4);
+            std::memcpy(&scalar, &one, 4);
+            EXPECT_EQ(packed, scalar) << x;
+            if (x < kFloatMin)
+            {
+                EXPECT_EQ(out[lane], kInfinity) << x;
+            }
+            else
+            {
+                const double root = std::sqrt(double(x));
+                EXPECT_NEAR(out[lane], 1.0 / root, kRelative / root) << x;
+            }
+        }
+    }
 }
 
 TEST(ScalarMath, SineCosineTangentWithinBound)

@@ -116,18 +116,7 @@ protected:
     std::vector<double> Draw(uint32_t renderFlags, const std::vector<GlyphVertex>& vertices,
         const std::vector<uint32_t>& indices)
     {
-        int32_t vertexIndex = 0;
-        int32_t pixelIndex = 0;
-        GetShaderIndices(renderFlags, &vertexIndex, &pixelIndex);
-        GlProgram program;
-        std::string log;
-        EXPECT_TRUE(BuildGlProgram(pixelIndex, "", &program, &log)) << log;
-        float matrix[16];
-        ViewMatrix(Placement(), kWidth, kHeight, matrix);
-        target.Clear(0.0f);
-        target.Draw(program, matrix, vertices, indices, GlTarget::Blend::kAdd);
-        DestroyGlProgram(&program);
-        return Channel(target.ReadPixels(), 3);
+        return DrawAlpha(&target, renderFlags, vertices, indices, GlTarget::Blend::kAdd);
     }
 
     GlTarget target;

@@ -5,6 +5,8 @@
 #include "compiler/PictureAlbum.h"
 #include "renderer/PictureGeometry.h"
 #include "renderer/RenderFlags.h"
+#include "support/CoverageStats.h"
+#include "support/GlyphScene.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,23 @@ void BuildAlbumPicture(const CompiledAlbum& compiled, int32_t pictureIndex, cons
     buffer.indexType = kIndexType32;
     BuildPictureGeometry(header, pictureIndex, position, scale, kGeometryQuad, &buffer);
     EXPECT_EQ(buffer.vertexOffset, vertices->size() * sizeof(GlyphVertex));
+}
+
+std::vector<double> DrawAlpha(Test::GlTarget* target, uint32_t renderFlags, const std::vector<GlyphVertex>& vertices,
+    const std::vector<uint32_t>& indices, Test::GlTarget::Blend blend)
+{
+    int32_t vertexIndex = 0;
+    int32_t pixelIndex = 0;
+    GetShaderIndices(renderFlags, &vertexIndex, &pixelIndex);
+    Test::GlProgram program;
+    std::string log;
+    EXPECT_TRUE(Test::BuildGlProgram(pixelIndex, "", &program, &log)) << log;
+    float matrix[16];
+    Test::ViewMatrix(Test::Placement(), target->Width(), target->Height(), matrix);
+    target->Clear(0.0f);
+    target->Draw(program, matrix, vertices, indices, blend);
+    Test::DestroyGlProgram(&program);
+    return Test::Channel(target->ReadPixels(), 3);
 }
 
 } // namespace Vorn

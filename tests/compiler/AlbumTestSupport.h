@@ -59,4 +59,9 @@ Test::GlTextureData AlbumTextureData(const CheckedAlbum& album);
 void BuildAlbumPicture(const CompiledAlbum& compiled, int32_t pictureIndex, const float position[2],
     const float scale[2], std::vector<GlyphVertex>* vertices, std::vector<uint32_t>* indices);
 
+// Draws the vertices with the shader variant of renderFlags into the cleared target, one pixel
+// a unit, y down, and returns the alpha of every pixel.
+std::vector<double> DrawAlpha(Test::GlTarget* target, uint32_t renderFlags, const std::vector<GlyphVertex>& vertices,
+    const std::vector<uint32_t>& indices, Test::GlTarget::Blend blend);
+
 } // namespace Vorn

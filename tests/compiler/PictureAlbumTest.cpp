@@ -94,8 +94,10 @@ TEST(PictureAlbumTest, OpacityIsInheritedThroughGroups)
         {"Group {Opacity {float {0.5}} Rect {Opacity {float {0.5}} Fill {Color {float[4] {{0, 0, 0, 0.8}}}} "
          "float[2] {{0, 0}, {1, 1}}}}",
             51},
-        // The chain ends at the Layer.
+        // The chain ends at the Layer, whose own opacity counts.
         {"Layer {Group {Opacity {float {0.5}} Rect {Fill {} float[2] {{0, 0}, {1, 1}}}}}", 128},
+        {"Layer {Opacity {float {0.5}} Group {Opacity {float {0.5}} Rect {Fill {} float[2] {{0, 0}, {1, 1}}}}}", 64},
+        {"Layer {Opacity {float {0.25}} Rect {Stroke {} float[2] {{0, 0}, {1, 1}}}}", 64},
         {"Group {Opacity {float {0.25}} Rect {Stroke {} float[2] {{0, 0}, {1, 1}}}}", 64},
     };
     for (const auto& c : cases)

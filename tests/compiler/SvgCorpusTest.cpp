@@ -3,7 +3,7 @@
 // checker finds sound; every file of the package, SVG or not, gives an album or a refusal,
 // never a crash (the sanitizer build runs this too).
 #include "AlbumTestSupport.h"
-#include "IconCorpus.h"
+#include "support/IconCorpus.h"
 #include "MorvelTestSupport.h"
 
 #include "compiler/GeometryStructure.h"

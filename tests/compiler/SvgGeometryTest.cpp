@@ -1,5 +1,6 @@
 // SVG pictures read and resolved: the curves and gradients in world space against plain
 // double-precision evaluations of what the SVG text describes.
+#include "AlbumTestSupport.h"
 #include "MorvelTestSupport.h"
 #include "SvgTestSupport.h"
 
@@ -212,7 +213,7 @@ TEST(SvgGeometry, WrittenAsMorvelItReadsBack)
         "<stop style=\"stop-color:navy;stop-opacity:.5\"/></linearGradient>"
         "<radialGradient id=\"b\" cx=\"5\" cy=\"5\" r=\"3\" gradientUnits=\"userSpaceOnUse\"><stop stop-color=\"red\"/>"
         "<stop stop-color=\"blue\"/></radialGradient>"
-        "<g id=\"layer1\"><rect x=\"2\" y=\"3\" width=\"10\" height=\"8\" rx=\"2\" ry=\"1\" fill=\"url(#a)\"/>"
+        "<g id=\"layer1\" opacity=\"0.75\"><rect x=\"2\" y=\"3\" width=\"10\" height=\"8\" rx=\"2\" ry=\"1\" fill=\"url(#a)\"/>"
         "<circle cx=\"20\" cy=\"20\" r=\"5\" fill=\"url(#b)\" stroke=\"blue\" stroke-dasharray=\"2,1,3\" stroke-dashoffset=\"1\""
         " opacity=\"0.3\"/></g><g id=\"layer2\"><g transform=\"translate(1,2) rotate(30 4 4) scale(2)\" opacity=\"0.5\">"
         "<ellipse cx=\"30\" cy=\"30\" rx=\"5\" ry=\"3\" style=\"fill:rgb(10%,20%,30%);stroke:#0f0\" stroke-linejoin=\"round\""
@@ -234,6 +235,22 @@ TEST(SvgGeometry, WrittenAsMorvelItReadsBack)
         ASSERT_EQ(a->curves.count, b->curves.count);
         for (int32_t i = 0; i < a->curves.count; ++i)
             EXPECT_EQ(std::memcmp(&a->curves[i], &b->curves[i], sizeof(QuadraticBezier2)), 0) << i;
+    }
+    // The first Layer's opacity comes back from the text and dims both of its shapes.
+    CompiledAlbum original = CompileDocument(&document, AlbumMode::kPictures);
+    CompiledAlbum back = CompileDocument(&reread, AlbumMode::kPictures);
+    ASSERT_EQ(original.problem, "");
+    ASSERT_EQ(back.problem, "");
+    ASSERT_EQ(original.album.pictures.size(), 2u);
+    ASSERT_EQ(back.album.pictures.size(), 2u);
+    const std::vector<CheckedEntry>& entries = original.album.pictures[0].entries;
+    ASSERT_EQ(entries.size(), 3u); // the rect's fill, the circle's fill and stroke
+    ASSERT_EQ(back.album.pictures[0].entries.size(), entries.size());
+    const uint8_t alphas[3] = {uint8_t(0.75 * 255 + 0.5), uint8_t(0.75 * 0.3 * 255 + 0.5), uint8_t(0.75 * 0.3 * 255 + 0.5)};
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        EXPECT_EQ(entries[i].color[3], alphas[i]) << i;
+        EXPECT_EQ(back.album.pictures[0].entries[i].color[3], alphas[i]) << i;
     }
 }
 

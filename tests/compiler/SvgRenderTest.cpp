@@ -3,14 +3,13 @@
 // renderer. Both draw the icon at 64 x 64 pixels with the canvas filling the image; their
 // coverage (the alpha of the composited picture) is compared pixel by pixel.
 #include "AlbumTestSupport.h"
-#include "IconCorpus.h"
+#include "support/IconCorpus.h"
 
 #include "compiler/MorvelDocument.h"
 #include "compiler/SvgReader.h"
 #include "renderer/RenderFlags.h"
 #include "support/CoverageStats.h"
 #include "support/GlHarness.h"
-#include "support/GlyphScene.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -105,18 +104,8 @@ protected:
         std::vector<uint32_t> indices;
         BuildAlbumPicture(compiled, 0, position, scale, &vertices, &indices);
         target.Upload(AlbumTextureData(compiled.album));
-        int32_t vertexIndex = 0;
-        int32_t pixelIndex = 0;
-        GetShaderIndices(SetPictureRenderFlags(compiled.album.pictures[0].flags, 0), &vertexIndex, &pixelIndex);
-        GlProgram program;
-        std::string log;
-        EXPECT_TRUE(BuildGlProgram(pixelIndex, "", &program, &log)) << log;
-        float matrix[16];
-        ViewMatrix(Placement(), kSize, kSize, matrix);
-        target.Clear(0.0f);
-        target.Draw(program, matrix, vertices, indices, GlTarget::Blend::kOver);
-        DestroyGlProgram(&program);
-        return Channel(target.ReadPixels(), 3);
+        uint32_t flags = SetPictureRenderFlags(compiled.album.pictures[0].flags, 0);
+        return DrawAlpha(&target, flags, vertices, indices, GlTarget::Blend::kOver);
     }
 
     GlTarget target;

@@ -4,10 +4,9 @@
 // into its unit square or declines; a resolved Font can be resolved again and gives the same
 // text. A document that resolves is also a picture of the colour font: the font is built,
 // resolves, and its text reads back.
-#include "compiler/FontFromPictures.h"
 #include "compiler/GeometryStructure.h"
 #include "compiler/MorvelDocument.h"
-#include "compiler/MorvelTextBuffer.h"
+#include "support/fuzz/MorvelFuzzChecks.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,22 +16,6 @@ namespace
 {
 
 using namespace Vorn;
-
-bool Append(const void* data, uint32_t count, void* userData)
-{
-    static_cast<std::string*>(userData)->append(static_cast<const char*>(data), count);
-    return true;
-}
-
-std::string Write(MorvelDocument& document)
-{
-    std::string text;
-    {
-        MorvelTextBuffer buffer(Append, &text);
-        WriteMorvelFile(&document, buffer);
-    }
-    return text;
-}
 
 // The text without the comments after Glyph heads: they name what the resolve found (code
 // points, references), which a parse without resolve does not know. Strings never hold a raw
@@ -62,16 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MorvelDocument document;
     ResultCode result = document.ParseText(text.c_str());
 
-    std::string written = Write(document);
+    std::string written = MorvelText(document);
     MorvelDocument again;
     if (again.ParseTextOnly(written.c_str()) != kResultOkay)
         std::abort();
-    if (WithoutComments(Write(again)) != WithoutComments(written))
+    if (WithoutComments(MorvelText(again)) != WithoutComments(written))
         std::abort();
 
     if (result == kResultOkay)
     {
-        if (document.Resolve() != kResultOkay || Write(document) != written)
+        if (document.Resolve() != kResultOkay || MorvelText(document) != written)
             std::abort();
         for (TreeNode* node = document.root.firstChild; node; node = document.root.NextInSubtree(node))
         {
@@ -83,13 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MorvelDocument picture;
         if (picture.ParseText(text.c_str()) != kResultOkay)
             std::abort();
-        const PictureFile file = {"1f600.svg", &picture};
-        MorvelDocument font;
-        if (BuildFontFromPictures(1, &file, &font, nullptr) != kResultOkay)
-            std::abort();
-        std::string fontText = Write(font);
-        MorvelDocument fontAgain;
-        if (fontAgain.ParseText(fontText.c_str()) != kResultOkay || Write(fontAgain) != fontText)
+        if (!ColourFontReadsBack(&picture, "1f600.svg"))
             std::abort();
     }
     return 0;

@@ -4,36 +4,13 @@
 // that resolves and whose text reads back.
 #include "base/StructureParser.h"
 #include "base/TreeNode.h"
-#include "compiler/FontFromPictures.h"
 #include "compiler/MorvelDocument.h"
-#include "compiler/MorvelTextBuffer.h"
 #include "compiler/SvgReader.h"
+#include "support/fuzz/MorvelFuzzChecks.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <vector>
-
-namespace
-{
-
-bool AppendText(const void* data, uint32_t count, void* userData)
-{
-    static_cast<std::string*>(userData)->append(static_cast<const char*>(data), count);
-    return true;
-}
-
-std::string MorvelText(Vorn::MorvelDocument& document)
-{
-    std::string text;
-    {
-        Vorn::MorvelTextBuffer buffer(AppendText, &text);
-        WriteMorvelFile(&document, buffer);
-    }
-    return text;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -51,13 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (read && document.Resolve() == kResultOkay)
     {
         (void)MorvelText(document);
-        const PictureFile file = {"41.svg", &document};
-        MorvelDocument font;
-        if (BuildFontFromPictures(1, &file, &font, nullptr) != kResultOkay)
-            std::abort();
-        std::string written = MorvelText(font);
-        MorvelDocument again;
-        if (again.ParseText(written.c_str()) != kResultOkay || MorvelText(again) != written)
+        if (!ColourFontReadsBack(&document, "41.svg"))
             std::abort();
     }
     return 0;

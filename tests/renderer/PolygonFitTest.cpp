@@ -1,6 +1,7 @@
 #include "renderer/PolygonFit.h"
 
 #include "base/ScalarMath.h"
+#include "support/FreeTypeOutlines.h"
 #include "support/RandomOutlines.h"
 
 #include <gtest/gtest.h>
@@ -376,6 +377,76 @@ TEST(PolygonFit, PrunedSearchesMatchTheExhaustiveSearch)
                             0.025f, want, &referenceBest));
         EXPECT_EQ(best, referenceBest);
     }
+}
+
+// The candidate lists the fitter searches: lines whose edge between the corners with their
+// neighbours in the list (every line, or every second one) is not degenerate.
+std::vector<SupportLine> Candidates(const std::vector<SupportLine>& all, int step, std::vector<uint8_t>& codes)
+{
+    auto corner = [](const SupportLine& a, const SupportLine& b) {
+        float det = a.cosine * b.sine - a.sine * b.cosine;
+        return Point2((a.sine * b.support - a.support * b.sine) / det, (a.support * b.cosine - a.cosine * b.support) / det);
+    };
+    int count = int(all.size()) / step;
+    std::vector<Point2> corners(count);
+    for (int k = 0; k < count; ++k)
+        corners[k] = corner(all[((k + count - 1) % count) * step], all[k * step]);
+    std::vector<SupportLine> candidates;
+    for (int k = 0; k < count; ++k)
+    {
+        const Point2& a = corners[k];
+        const Point2& b = corners[(k + 1) % count];
+        if ((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) > 1e-6f)
+        {
+            candidates.push_back(all[k * step]);
+            codes.push_back(uint8_t(2 * k * step));
+        }
+    }
+    return candidates;
+}
+
+// Glyphs of a real font give the searches the shapes they meet in use: stems, bowls, corners
+// and many nearly parallel support lines. Each search, started from the best score of the one
+// before it as in a fit, agrees with the exhaustive search on code, score and vertices. Glyph
+// 3894 has candidate lists where the least sum of two caps through a middle line is not found
+// by bisection (the sums rise and fall again across a wide corner).
+TEST(PolygonFit, PrunedSearchesMatchTheExhaustiveSearchOnGlyphs)
+{
+    Testing::FontOutlines font = Testing::LoadFontOutlines("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!font.loaded)
+        GTEST_SKIP() << "font not installed";
+    std::vector<size_t> glyphs = {3894};
+    for (size_t g = 7; g < font.glyphs.size() && glyphs.size() < 48; g += 131)
+        glyphs.push_back(g);
+    int tried = 0;
+    for (size_t g : glyphs)
+    {
+        ASSERT_LT(g, font.glyphs.size());
+        const std::vector<QuadraticBezier2>& curves = font.glyphs[g];
+        if (curves.size() < 3)
+            continue;
+        ++tried;
+        std::vector<uint8_t> allCodes, fineCodes, coarseCodes;
+        std::vector<SupportLine> all = SupportLines(curves, allCodes, 1);
+        std::vector<SupportLine> fine = Candidates(all, 1, fineCodes);
+        std::vector<SupportLine> coarse = Candidates(all, 2, coarseCodes);
+        float best = std::numeric_limits<float>::infinity(), referenceBest = best;
+        Point2 got[6], want[6];
+        uint16_t code = FitTriangle(int32_t(fine.size()), fine.data(), fineCodes.data(), got, &best);
+        ASSERT_EQ(code, ReferenceSearch({3, 32, 112, 1.0f / 16}, int(fine.size()), fine.data(), fineCodes.data(), 0.0f,
+                            want, &referenceBest)) << "glyph " << g;
+        for (float weight : {0.025f, 0.0f})
+        {
+            float start = best, referenceStart = referenceBest;
+            code = FitQuadrilateral(int32_t(coarse.size()), coarse.data(), coarseCodes.data(), weight, got, &start);
+            ASSERT_EQ(code, ReferenceSearch({4, 8, 112, 1.0f / 16}, int(coarse.size()), coarse.data(),
+                                coarseCodes.data(), weight, want, &referenceStart)) << "glyph " << g;
+            ASSERT_EQ(start, referenceStart) << "glyph " << g;
+            for (int k = 0; code != 0 && k < 4; ++k)
+                EXPECT_TRUE(got[k].x == want[k].x && got[k].y == want[k].y) << "glyph " << g;
+        }
+    }
+    EXPECT_GE(tried, 40);
 }
 
 } // namespace

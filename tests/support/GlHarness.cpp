@@ -188,6 +188,11 @@ void GlTarget::Draw(const GlProgram& program, const float matrixRows[16], const 
     glUseProgram(program.program);
     glUniform4fv(program.matrixLocation, 4, matrixRows);
     glUniform2f(program.viewportLocation, float(width), float(height));
+    // Another target may have bound its textures since.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, curveTexture);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bandTexture);
     glBindVertexArray(geometry.vertexArray);
     SetBlend(blend);
     glDrawElements(GL_TRIANGLES, GLsizei(geometry.indexCount), GL_UNSIGNED_INT, nullptr);

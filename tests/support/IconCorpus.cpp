@@ -1,4 +1,4 @@
-#include "IconCorpus.h"
+#include "support/IconCorpus.h"
 
 #include <algorithm>
 #include <cctype>
