@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -161,8 +162,9 @@ struct Pipeline
                               nullptr);
             GeometryBuffer buffer;
             buffer.indexType = kIndexType32;
-            vertices.resize(size_t(vertexCount) * VertexSize(buffer));
-            indices.resize(size_t(triangleCount) * 3 * IndexSize(buffer));
+            // The buffers only grow: a caller keeps its vertex memory from text to text.
+            vertices.resize(std::max(vertices.size(), size_t(vertexCount) * VertexSize(buffer)));
+            indices.resize(std::max(indices.size(), size_t(triangleCount) * 3 * IndexSize(buffer)));
             buffer.vertexData = vertices.data();
             buffer.indexData = indices.data();
             const float position[2] = {0.0f, 0.0f};

@@ -2,6 +2,9 @@
 
 #include "base/Half.h"
 
+#include <bit>
+#include <emmintrin.h>
+
 namespace Vorn
 {
 
@@ -100,14 +103,54 @@ int32_t ResolveGlyphSubstitution(const FontBlock* font, int32_t glyph, uint32_t 
     return glyph >= 0 && glyph < font->glyphRecordCount ? glyph : 0;
 }
 
+namespace
+{
+
+// Bit 2k of the mask (k = 0 to 3) is set when pair k of the four from pairs has the key as its
+// previous glyph.
+uint32_t KernMatches(const KernPair* pairs, __m128i key)
+{
+    // Lanes 0 and 2 of each load hold the previous glyphs of two pairs.
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 2));
+    const uint32_t low = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, key)))) & 5u;
+    const uint32_t high = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, key)))) & 5u;
+    return low | high << 4;
+}
+
+} // namespace
+
 float LookupKerning(const FontBlock* font, const GlyphRecord* glyph, int32_t previousGlyph)
 {
-    const KernPair* pair = GetFontTable<KernPair>(font, font->kernTableOffset) + ListFirst20(glyph->kernList);
-    const KernPair* end = pair + ListCount20(glyph->kernList);
-    for (; pair != end; ++pair)
+    const KernPair* pairs = GetFontTable<KernPair>(font, font->kernTableOffset) + ListFirst20(glyph->kernList);
+    const uint32_t count = ListCount20(glyph->kernList);
+    // Every pen walk looks the pair up for every glyph, and most lists hold no match: compare
+    // four pairs at a time and branch once per four. The first match in list order wins.
+    if (count < 4)
     {
-        if (pair->previousGlyph == previousGlyph)
-            return pair->value;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if (pairs[i].previousGlyph == previousGlyph)
+                return pairs[i].value;
+        }
+        return 0.0f;
+    }
+    const __m128i key = _mm_set1_epi32(previousGlyph);
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const uint32_t mask = KernMatches(pairs + i, key);
+        if (mask != 0)
+            return pairs[i + uint32_t(std::countr_zero(mask)) / 2].value;
+    }
+    if (i < count)
+    {
+        // The last four pairs: those before i did not match, so the first match among them
+        // is the first of the tail.
+        i = count - 4;
+        const uint32_t mask = KernMatches(pairs + i, key);
+        if (mask != 0)
+            return pairs[i + uint32_t(std::countr_zero(mask)) / 2].value;
     }
     return 0.0f;
 }

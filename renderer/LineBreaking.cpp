@@ -10,16 +10,25 @@ namespace Vorn
 namespace
 {
 
-// A line as far as it has been measured: what it would be if it ended here.
+// A line as far as it has been measured: what it would be if it ended here. Byte offsets are
+// worked out only for the line that is returned.
 struct LineSoFar
 {
     int32_t lastGlyph;
     float width;
     int32_t justifyCount;
-    int32_t visibleEnd;
 };
 
-LineRecord MakeLine(int32_t first, const LineSoFar& line, int32_t glyphCount, uint32_t flags, int32_t end)
+// Byte offset just after the entries before entry: the first character's offset when there
+// are none.
+int32_t ByteEndBefore(const TextLayout& layout, int32_t first, int32_t entry)
+{
+    return entry > first ? EntryByteEnd(layout, layout.glyphs[entry - 1])
+                         : layout.characters[layout.glyphs[first].character].offset;
+}
+
+LineRecord MakeLine(const TextLayout& layout, int32_t first, const LineSoFar& line, int32_t glyphCount,
+                    uint32_t flags, int32_t end)
 {
     LineRecord record;
     record.firstGlyph = first;
@@ -28,7 +37,7 @@ LineRecord MakeLine(int32_t first, const LineSoFar& line, int32_t glyphCount, ui
     record.glyphCount = glyphCount;
     record.flags = flags;
     record.width = line.width;
-    record.visibleEnd = line.visibleEnd;
+    record.visibleEnd = ByteEndBefore(layout, first, line.lastGlyph + 1);
     record.end = end;
     return record;
 }
@@ -64,13 +73,23 @@ void FindLineBreak(const TextLayout& layout, const int32_t range[2], int32_t, co
     if (last < first)
         return;
 
-    LineSoFar soFar = {first - 1, 0.0f, 0, layout.characters[layout.glyphs[first].character].offset};
-    int32_t takenEnd = soFar.visibleEnd;
+    LineSoFar soFar = {first - 1, 0.0f, 0};
     int32_t justifyCount = 0;
     float rightEdge = 0.0f;
+    // The last break candidate: the line up to it and the break entry.
     bool haveCandidate = false;
-    LineRecord candidate;
+    LineSoFar candidate = soFar;
+    int32_t candidateEntry = first;
+    // The line that ends at the last candidate, or just before entry i without one.
+    const auto brokenLine = [&](int32_t i) {
+        return haveCandidate ? MakeLine(layout, first, candidate, candidateEntry - first + 1, 0,
+                                        EntryByteEnd(layout, layout.glyphs[candidateEntry]))
+                             : MakeLine(layout, first, soFar, i - first, 0, ByteEndBefore(layout, first, i));
+    };
 
+    const CodePointSearch breaks(breakCount, breakList);
+    const CodePointSearch hardBreaks(hardCount, hardList);
+    const CodePointSearch hang(hangCount, hangList);
     PenWalkSetup setup;
     setup.first = first;
     setup.last = last;
@@ -82,16 +101,15 @@ void FindLineBreak(const TextLayout& layout, const int32_t range[2], int32_t, co
         {
             const int32_t end = walker.EndEntry();
             if (end <= last && GlyphIndexOf(layout.glyphs[end].glyph) == kTerminatorGlyph)
-                out = MakeLine(first, soFar, end - first, kLineParagraphEnd,
+                out = MakeLine(layout, first, soFar, end - first, kLineParagraphEnd,
                                layout.characters[layout.glyphs[end].character].offset);
             else
-                out = MakeLine(first, soFar, end - first, 0, takenEnd);
+                out = MakeLine(layout, first, soFar, end - first, 0, ByteEndBefore(layout, first, end));
             break;
         }
         const int32_t i = step.entry;
         const FormatState& format = *step.format;
         const RunState& state = walker.State();
-        const int32_t byteEnd = EntryByteEnd(layout, *step.glyphEntry);
         // The first entry of a line always fits, so that no text is left without a line.
         const bool mayOverflow = (format.flags & kFormatNoWrap) == 0 && i > first;
 
@@ -100,24 +118,23 @@ void FindLineBreak(const TextLayout& layout, const int32_t range[2], int32_t, co
             const float edge = rightEdge > step.end + state.offsetX ? rightEdge : step.end + state.offsetX;
             if (mayOverflow && edge > availableWidth)
             {
-                out = haveCandidate ? candidate : MakeLine(first, soFar, i - first, 0, takenEnd);
+                out = brokenLine(i);
                 break;
             }
             rightEdge = edge;
-            soFar = {i, edge, justifyCount, byteEnd};
-            takenEnd = byteEnd;
+            soFar = {i, edge, justifyCount};
             continue;
         }
 
         const uint32_t cp = step.character->codePoint;
         const bool softHyphen = cp == 0xAD && (format.flags & kFormatSoftHyphen) != 0;
-        const bool exempt = softHyphen || FindCodePoint(hangCount, hangList, cp) != nullptr;
+        const bool exempt = softHyphen || hang.Find(cp) != nullptr;
         if (step.kind == PenStepKind::kGlyph || step.kind == PenStepKind::kTab)
         {
             const float edge = rightEdge > step.end + state.offsetX ? rightEdge : step.end + state.offsetX;
             if (!exempt && mayOverflow && edge > availableWidth)
             {
-                out = haveCandidate ? candidate : MakeLine(first, soFar, i - first, 0, takenEnd);
+                out = brokenLine(i);
                 break;
             }
             rightEdge = edge;
@@ -125,10 +142,10 @@ void FindLineBreak(const TextLayout& layout, const int32_t range[2], int32_t, co
         if ((format.flags & kFormatJustify) != 0 && FindCodePoint(format.justifyCount, format.justifyList, cp) != nullptr)
             ++justifyCount;
         if (!exempt)
-            soFar = {i, rightEdge, justifyCount, byteEnd};
+            soFar = {i, rightEdge, justifyCount};
 
-        const uint32_t* hard = FindCodePoint(hardCount, hardList, cp);
-        if (hard != nullptr || FindCodePoint(breakCount, breakList, cp) != nullptr)
+        const uint32_t* hard = hardBreaks.Find(cp);
+        if (hard != nullptr || breaks.Find(cp) != nullptr)
         {
             bool isCandidate = true;
             LineSoFar line = soFar;
@@ -136,7 +153,7 @@ void FindLineBreak(const TextLayout& layout, const int32_t range[2], int32_t, co
             {
                 // A pair such as carriage return and line feed breaks once, at its second character.
                 const uint32_t nextCode = layout.characters[layout.glyphs[i + 1].character].codePoint;
-                isCandidate = nextCode == cp || FindCodePoint(hardCount, hardList, nextCode) == nullptr;
+                isCandidate = nextCode == cp || hardBreaks.Find(nextCode) == nullptr;
             }
             else if (hard == nullptr && softHyphen)
             {
@@ -150,21 +167,21 @@ void FindLineBreak(const TextLayout& layout, const int32_t range[2], int32_t, co
                 const float hyphenEdge = walker.X() + h + state.offsetX;
                 const float edge = rightEdge > hyphenEdge ? rightEdge : hyphenEdge;
                 isCandidate = !(edge > availableWidth);
-                line = {i, edge, justifyCount, byteEnd};
+                line = {i, edge, justifyCount};
             }
             if (isCandidate)
             {
-                candidate = MakeLine(first, line, i - first + 1, 0, byteEnd);
+                candidate = line;
+                candidateEntry = i;
+                haveCandidate = true;
                 if (hard != nullptr)
                 {
-                    candidate.flags = (*hard & kBreakLineOnly) != 0 ? 0 : kLineParagraphEnd;
-                    out = candidate;
+                    out = brokenLine(i);
+                    out.flags = (*hard & kBreakLineOnly) != 0 ? 0 : kLineParagraphEnd;
                     break;
                 }
-                haveCandidate = true;
             }
         }
-        takenEnd = byteEnd;
     }
     Justify(out, availableWidth);
 }

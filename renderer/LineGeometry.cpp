@@ -223,6 +223,28 @@ void DrawGlyph(const PassRun& run, GlyphPass pass, const PenStep& step, const Ru
     WriteClipped(run, format, passGlyph, at, matrix, scale, step.alternate, run.gradient, nullptr, bounds);
 }
 
+// Cuts a glyph box along one layout axis, on which em edge e lies at pen + scale e (scale is
+// negative where the axis runs against em): the edge that lands lowest (low) moves up to
+// clipLow and the highest (high) down to clipHigh, each by its overshoot over the scale.
+// Returns bit 0 when low was cut, bit 1 when high was.
+uint32_t CutBoxAxis(float pen, float scale, float& low, float& high, float clipLow, float clipHigh)
+{
+    const float lowAt = pen + scale * low;
+    const float highAt = pen + scale * high;
+    uint32_t cuts = 0;
+    if (lowAt < clipLow)
+    {
+        low += (clipLow - lowAt) / scale;
+        cuts |= 1;
+    }
+    if (highAt > clipHigh)
+    {
+        high -= (highAt - clipHigh) / scale;
+        cuts |= 2;
+    }
+    return cuts;
+}
+
 // Per-slot vertex and triangle counts of one walk of a line; counts are added, not zeroed.
 int32_t AddLineCounts(const TextLayout& layout, const LineRecord* line, const FontSlot* fonts, int32_t* vertexCounts,
                       int32_t* triangleCounts, int32_t* objectCount)
@@ -240,10 +262,8 @@ int32_t AddLineCounts(const TextLayout& layout, const LineRecord* line, const Fo
         triangleCounts[slot] += copies * size.triangles;
     };
 
-    const float origin[2] = {0.0f, 0.0f};
-    PenWalkSetup setup = PlacingSetup(line, origin);
-    setup.positions = false;
-    PenWalker walker(layout, fonts, setup);
+    // The kinds of the entries and their style runs are the same in every walk of the line.
+    PenWalker walker(layout, fonts, LineWalkSetup(line));
     PenStep step;
     int32_t glyphs = 0;
     int32_t objects = 0;
@@ -258,7 +278,7 @@ int32_t AddLineCounts(const TextLayout& layout, const LineRecord* line, const Fo
         spanPasses[d] = decorationPasses;
     };
     const auto closeSpan = [&](int d, float) { add(spanSlot[d], decorationSize, spanPasses[d]); };
-    while (walker.Next(step))
+    while (walker.Next<false>(step))
     {
         const FontBlock* font = step.slot->font;
         const bool hasOutlineTable = font->outlineGlyphTableOffset != 0;
@@ -312,70 +332,22 @@ bool ClipGlyphBox(const FormatState& format, Box2& emBox, uint32_t& clipWord, co
     if ((format.flags & kFormatClipX) == 0)
         return true;
     const float* clip = format.clip; // x min, x max, y min, y max
-    const bool clipY = (format.flags & kFormatClipY) != 0;
-    uint32_t bits = 0;
-    // A cut across layout y replaces the bits before it, so that no vertex loses both of its
-    // dilation components.
-    if (!turned)
+    // Layout x = pen x + sx em x and layout y = pen y - sy em y; turned, layout x = pen x - sy em y
+    // and layout y = pen y - sx em x.
+    const uint32_t xCuts = CutBoxAxis(pen.x, turned ? -scale[1] : scale[0], turned ? emBox.max.y : emBox.min.x,
+                                      turned ? emBox.min.y : emBox.max.x, clip[0], clip[1]);
+    uint32_t bits = ((xCuts & 1) != 0 ? (turned ? 0xC00u : 0x500u) : 0u) |
+                    ((xCuts & 2) != 0 ? (turned ? 0x300u : 0xA00u) : 0u);
+    if ((format.flags & kFormatClipY) != 0)
     {
-        const float left = pen.x + scale[0] * emBox.min.x;
-        const float right = pen.x + scale[0] * emBox.max.x;
-        if (left < clip[0])
-        {
-            emBox.min.x += (clip[0] - left) / scale[0];
-            bits = 0x500;
-        }
-        if (right > clip[1])
-        {
-            emBox.max.x -= (right - clip[1]) / scale[0];
-            bits |= 0xA00;
-        }
-        if (clipY)
-        {
-            const float top = pen.y - scale[1] * emBox.max.y;
-            const float bottom = pen.y - scale[1] * emBox.min.y;
-            if (top < clip[2])
-            {
-                emBox.max.y -= (clip[2] - top) / scale[1];
-                bits = 0xC000;
-            }
-            if (bottom > clip[3])
-            {
-                emBox.min.y += (bottom - clip[3]) / scale[1];
-                bits = 0x3000;
-            }
-        }
-    }
-    else
-    {
-        // Em y runs along layout x, em x along layout y.
-        const float left = pen.x - scale[1] * emBox.max.y;
-        const float right = pen.x - scale[1] * emBox.min.y;
-        if (left < clip[0])
-        {
-            emBox.max.y -= (clip[0] - left) / scale[1];
-            bits = 0xC00;
-        }
-        if (right > clip[1])
-        {
-            emBox.min.y += (right - clip[1]) / scale[1];
-            bits |= 0x300;
-        }
-        if (clipY)
-        {
-            const float top = pen.y - scale[0] * emBox.max.x;
-            const float bottom = pen.y - scale[0] * emBox.min.x;
-            if (top < clip[2])
-            {
-                emBox.max.x -= (clip[2] - top) / scale[0];
-                bits = 0xA000;
-            }
-            if (bottom > clip[3])
-            {
-                emBox.min.x += (bottom - clip[3]) / scale[0];
-                bits = 0x5000;
-            }
-        }
+        // A cut across layout y replaces the bits before it, so that no vertex loses both of
+        // its dilation components.
+        const uint32_t yCuts = CutBoxAxis(pen.y, turned ? -scale[0] : -scale[1], turned ? emBox.max.x : emBox.max.y,
+                                          turned ? emBox.min.x : emBox.min.y, clip[2], clip[3]);
+        if ((yCuts & 1) != 0)
+            bits = turned ? 0xA000u : 0xC000u;
+        if ((yCuts & 2) != 0)
+            bits = turned ? 0x5000u : 0x3000u;
     }
     if (bits != 0)
         clipWord = bits;

@@ -53,69 +53,8 @@ void CalcRunScale(const FontSlot& slot, const FormatState& format, RunState& sta
     state.advanceScale = state.scaleX * state.direction;
 }
 
-float GetKernValue(uint32_t glyphIndex, const FontBlock* font, const GlyphRecord* glyph, uint32_t formatFlags,
-                   RunState& state)
-{
-    float value = 0.0f;
-    if ((formatFlags & kFormatNoKern) == 0)
-        value = LookupKerning(font, glyph, int32_t(state.previousGlyph)) * state.advanceScale;
-    state.previousGlyph = glyphIndex;
-    return value;
-}
 
-float CharacterJustification(const FormatState& format, uint32_t codePoint, float justification, float direction)
-{
-    if ((format.flags & kFormatJustify) == 0 || FindCodePoint(format.justifyCount, format.justifyList, codePoint) == nullptr)
-        return 0.0f;
-    return justification * direction;
-}
 
-GlyphStep StepGlyph(const CharacterRecord& character, uint32_t glyphIndex, const FontBlock* font,
-                    const GlyphRecord* glyph, const FormatState& format, RunState& state, float justification,
-                    float penX, float penY, bool grid)
-{
-    GlyphStep step;
-    step.alternate = false;
-    if ((format.flags & kFormatAlternateAdvance) != 0 && (character.properties & kCharUpright) != 0)
-    {
-        step.start = penX;
-        step.end = penX + glyph->alternateAdvance[0] * state.advanceScale;
-        state.x = step.end + CharacterJustification(format, character.codePoint, justification, state.direction);
-        step.visibleEnd = state.x;
-        const float left = state.direction < 0.0f ? state.x : penX;
-        step.drawX = left + glyph->alternateAdvance[1] * state.advanceScale;
-        // No kerning and no mark base across an upright glyph.
-        state.previousGlyph = 0;
-        state.baseCount = 0;
-        step.alternate = true;
-    }
-    else
-    {
-        if (grid && (format.flags & kFormatGrid) != 0)
-        {
-            // Centred on the pen; the pen moves by the tracking alone.
-            step.start = penX;
-            step.end = penX;
-            state.x = penX;
-            step.visibleEnd = penX;
-            step.drawX = penX - (glyph->box[0] + glyph->box[2]) * 0.5f * state.scaleX;
-        }
-        else
-        {
-            step.start = penX + GetKernValue(glyphIndex, font, glyph, format.flags, state);
-            step.end = step.start + glyph->advance * state.advanceScale;
-            state.x = step.end + CharacterJustification(format, character.codePoint, justification, state.direction);
-            step.visibleEnd = state.x;
-            // A right-to-left glyph is drawn at its left edge, one advance before the pen.
-            step.drawX = state.direction < 0.0f ? state.x : step.start;
-        }
-        state.baseCount = 1;
-        state.bases[0] = {glyphIndex, step.drawX, penY};
-    }
-    state.trackAdvance = state.advanceScale * format.track;
-    state.x += state.trackAdvance;
-    return step;
-}
 
 bool AdvancePen(const CharacterRecord& character, uint32_t glyphIndex, const FontBlock* font,
                 const FormatState& format, RunState& state, float justification, Point2& pen)

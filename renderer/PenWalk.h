@@ -5,9 +5,11 @@
 // soft hyphen) and, for placing walks, lays direction runs against the base direction out
 // backwards from their far end. Each operation reads one PenStep per entry and adds its own
 // bookkeeping. Used only inside the renderer.
+#include "renderer/FontFile.h"
 #include "renderer/LineMeasure.h"
 #include "renderer/LineRecord.h"
 #include "renderer/PenAdvance.h"
+#include "renderer/UnicodeTables.h"
 
 #include <cstdint>
 
@@ -29,9 +31,6 @@ struct PenWalkSetup
     // walks keep direction 1 and add every object's width.
     bool placing = false;
     bool grid = true;                 // false: glyphs ignore kFormatGrid and take their advances
-    // false: only the kind of each entry and its style runs are wanted (counting), so glyphs,
-    // marks and tabs leave the pen where it is.
-    bool positions = true;
 };
 
 // The walk of a line: its glyph range, hyphenating soft hyphen and justification; the whole
@@ -80,6 +79,9 @@ public:
 
     // The next entry; false at the terminator or after the last entry, when X() is the pen
     // after the line (back at the far end of a final backward run).
+    // kPositions false: only the kind of each entry and its style runs are wanted (counting),
+    // so glyphs, marks and tabs leave the pen where it is.
+    template <bool kPositions = true>
     bool Next(PenStep& step);
 
     float X() const { return x_; }
@@ -115,6 +117,147 @@ private:
     const float* runWidths_;               // kNoRunWidths unless measured
     float measuredWidths_[kMaxDirectionRuns];
 };
+
+// Inline: every walk calls it once per glyph entry.
+template <bool kPositions>
+[[gnu::always_inline]] inline bool PenWalker::Next(PenStep& step)
+{
+    if (done_)
+        return false;
+    const int32_t i = cursor_;
+    if (i > last_ || GlyphIndexOf(layout_.glyphs[i].glyph) == kTerminatorGlyph)
+    {
+        Finish(i);
+        return false;
+    }
+    cursor_ = i + 1;
+
+    const GlyphEntry& entry = layout_.glyphs[i];
+    const uint8_t flags = GlyphFlagsOf(entry.glyph);
+    step.entry = i;
+    step.flags = flags;
+    step.glyphEntry = &entry;
+    step.character = &layout_.characters[entry.character];
+    step.format = &layout_.formats[entry.formatIndex];
+    step.slot = &fonts_[entry.fontSlot];
+    step.previousX = state_.x;
+    step.previousTrack = state_.trackAdvance;
+    step.previousRunEnd = lastEndEdge_;
+    step.styleStart = i == first_ || (flags & (kStyleNewFormat | kStyleNewRun | kStyleNewFont)) != 0;
+    step.runStart = false;
+    if (step.styleStart)
+    {
+        if (setup_.placing && (i == first_ || (flags & kStyleNewRun) != 0))
+        {
+            // A finished backward run hands the pen on one tracking step beyond its far end.
+            if (backward_)
+                x_ = farEnd_ - state_.trackAdvance;
+            step.runStart = true;
+            backward_ = layout_.runs[entry.runIndex] < 0.0f;
+            state_.direction = backward_ ? -baseDirection_ : baseDirection_;
+            if (backward_)
+            {
+                x_ += baseDirection_ * runWidths_[entry.runIndex];
+                farEnd_ = x_;
+            }
+        }
+        state_.colorChanged = (flags & kStyleColor) != 0 ? 1 : 0;
+        if ((flags & kStyleKerning) != 0)
+            state_.previousGlyph = 0;
+        if ((flags & kStyleMarks) != 0)
+            state_.baseCount = 0;
+        CalcRunScale(*step.slot, *step.format, state_);
+        state_.x = x_;
+        styleX_ = x_;
+        glyphY_ = setup_.baselineY - state_.offsetY;
+    }
+    step.styleX = styleX_;
+
+    const FormatState& format = *step.format;
+    const CharacterRecord& character = *step.character;
+    const uint32_t index = GlyphIndexOf(entry.glyph);
+    step.glyph = nullptr;
+    step.glyphIndex = index;
+    step.alternate = false;
+    step.objectWidth = 0.0f;
+    step.start = x_;
+    step.end = x_;
+    step.visibleEnd = x_;
+    step.pen = Point2(x_, glyphY_);
+
+    if (index >= kInlineObjectGlyph)
+    {
+        const uint32_t number = index - kInlineObjectGlyph;
+        const float width = format.objectWidths != nullptr && number < format.objectCount ? format.objectWidths[number] : 0.0f;
+        float next;
+        float left;
+        if (setup_.placing && setup_.grid && (format.flags & kFormatGrid) != 0)
+        {
+            left = x_ - width * 0.5f;
+            next = x_;
+        }
+        else
+        {
+            next = x_ + width * state_.direction;
+            left = state_.direction < 0.0f ? next : x_;
+        }
+        step.kind = PenStepKind::kObject;
+        step.glyphIndex = number;
+        step.objectWidth = width;
+        step.end = next;
+        step.visibleEnd = next;
+        step.pen = Point2(left, glyphY_);
+        state_.previousGlyph = 0;
+        state_.baseCount = 0;
+        state_.trackAdvance = state_.advanceScale * format.track;
+        x_ = next + state_.trackAdvance;
+        state_.x = x_;
+        return true;
+    }
+
+    const bool hyphen = character.codePoint == 0xAD && i == setup_.hyphenGlyph && (format.flags & kFormatSoftHyphen) != 0;
+    if ((character.properties & kCharControl) != 0 && !hyphen)
+    {
+        step.kind = PenStepKind::kSkip;
+        if (character.codePoint == '\t' && (format.flags & kFormatTabs) != 0 && layout_.runs[entry.runIndex] > 0.0f)
+        {
+            step.kind = PenStepKind::kTab;
+            if constexpr (kPositions)
+                x_ = NextTabStop(format, state_.scaleX, state_.direction, setup_.lineStart, x_);
+            step.end = x_;
+            step.visibleEnd = x_;
+            state_.previousGlyph = 0;
+            state_.baseCount = 0;
+            state_.trackAdvance = 0.0f; // no tracking after a tab
+            state_.x = x_;
+        }
+        return true;
+    }
+
+    const FontBlock* font = step.slot->font;
+    const GlyphRecord* glyph = GetGlyphRecord(font, int32_t(index));
+    step.glyph = glyph;
+    if (ListCount24(glyph->markAnchorList) != 0)
+    {
+        step.kind = PenStepKind::kMark;
+        if constexpr (kPositions)
+            AttachMark(index, font, format, state_, step.pen);
+        return true;
+    }
+    step.kind = PenStepKind::kGlyph;
+    if constexpr (!kPositions)
+        return true;
+    const GlyphStep g = StepGlyph(character, index, font, glyph, format, state_, setup_.justification, x_, glyphY_,
+                                  setup_.grid);
+    step.start = g.start;
+    step.end = g.end;
+    step.visibleEnd = g.visibleEnd;
+    step.pen.x = g.drawX;
+    step.alternate = g.alternate;
+    lastEndEdge_ = g.end;
+    x_ = state_.x;
+    return true;
+}
 
 // The width of each direction run met in the walk's range, at the run's index; the other
 // entries are zeroed. Measured with direction 1 and the setup's justification.

@@ -65,6 +65,9 @@ TruncationPlan PlanTruncation(const TextLayout& layout, const LineRecord* line, 
         return plan;
     }
     plan.last = DropTrailing(layout, first, first + counts[0] - 1, trailCount, trailList);
+    // The shortened part is no hyphenated line: a soft hyphen at its end stays hidden.
+    if (plan.last >= first && layout.characters[layout.glyphs[plan.last].character].codePoint == 0xAD)
+        --plan.last;
     plan.x = x + (align ? CalcLineOffset(alignment, fitted[0] + ellipsisWidth, width, paragraphFirst) : 0.0f);
     return plan;
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace Vorn
 {
@@ -210,6 +212,45 @@ TEST(FontFile, Kerning)
     EXPECT_EQ(LookupKerning(loaded.font, GetGlyphRecord(loaded.font, v), v), 0.02f);
     EXPECT_EQ(LookupKerning(loaded.font, GetGlyphRecord(loaded.font, v), 0), 0.0f);
     EXPECT_EQ(LookupKerning(loaded.font, GetGlyphRecord(loaded.font, a), v), 0.0f);
+}
+
+TEST(FontFile, KerningFindsTheFirstPairOfLongLists)
+{
+    // Lists of every length up to 23 pairs in which previous glyphs repeat: the first pair in
+    // list order wins, wherever it stands. Two patterns: m glyphs cycling (first pairs at the
+    // front), and glyphs 1 and 2 alternating before two pairs of glyph 3 (first pair at the back).
+    for (int pattern = 0; pattern < 2; ++pattern)
+        for (int32_t n = 1; n <= 23; ++n)
+        {
+            SCOPED_TRACE(std::to_string(pattern) + " " + std::to_string(n));
+            const int32_t m = (n + 1) / 2;
+            const auto previousOf = [&](int32_t k) {
+                if (pattern == 0)
+                    return 1 + k % m;
+                return k >= n - 2 ? 3 : 1 + k % 2;
+            };
+            FontBuilder builder;
+            const Outline box = FontBuilder::Rectangle(0, 0, 1, 1);
+            const int32_t owner = builder.AddGlyph(box, 1.0f);
+            for (int32_t g = 0; g < m + 3; ++g)
+                builder.AddGlyph(box, 1.0f);
+            std::vector<float> first(size_t(m + 4), 0.0f);
+            std::vector<bool> seen(size_t(m + 4), false);
+            for (int32_t k = 0; k < n; ++k)
+            {
+                const int32_t previous = previousOf(k);
+                const float value = 0.125f * float(k + 1);
+                builder.AddKerning(owner, previous, value);
+                if (!seen[size_t(previous)])
+                    first[size_t(previous)] = value;
+                seen[size_t(previous)] = true;
+            }
+            const LoadedFont loaded(builder);
+            for (int32_t previous = 0; previous < m + 4; ++previous)
+                EXPECT_EQ(LookupKerning(loaded.font, GetGlyphRecord(loaded.font, owner), previous),
+                          first[size_t(previous)])
+                    << previous;
+        }
 }
 
 FontBuilder& TexelFont(FontBuilder& builder)

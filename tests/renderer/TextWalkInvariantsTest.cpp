@@ -23,7 +23,7 @@ namespace
 #define GIMEL "\u05D2"
 #define DALET "\u05D3"
 
-const uint32_t kBreakList[] = {' ', '-'};
+const uint32_t kBreakList[] = {' ', '-', 0xAD};
 const uint32_t kHangList[] = {' '};
 const uint32_t kHardList[] = {'\n'};
 const float kObjectWidths[] = {12.0f, 20.0f};
@@ -48,6 +48,7 @@ const WalkText kTexts[] = {
     {"numbers in right to left", ALEF " 12 " BET, kFormatRightToLeft | kFormatBidi, 0.0f},
     {"tracked", "AVab cd", 0, 2.0f / 16.0f},
     {"tracked mixed", "ab " ALEF BET " cd", kFormatBidi, 1.0f / 16.0f},
+    {"soft hyphens", "AV\u00ADAVa\u00ADb\u00ADcd ab\u00ADAV", kFormatSoftHyphen, 1.0f / 16.0f},
 };
 
 FormatState WalkFormat(const WalkText& t)
@@ -93,7 +94,7 @@ TEST_F(TextWalks, BrokenWidthIsTheTrimmedMeasuredWidth)
             const TextLayout& layout = own.Analyse(font, WalkFormat(t), t.text);
             LineRecord lines[32];
             const int32_t n =
-                BreakLines(layout, 1, &font.slot, box, 2, kBreakList, 1, kHardList, 1, kHangList, 32, lines, nullptr);
+                BreakLines(layout, 1, &font.slot, box, 3, kBreakList, 1, kHardList, 1, kHangList, 32, lines, nullptr);
             int32_t taken = 0;
             for (int32_t k = 0; k < n; ++k)
             {

@@ -35,6 +35,7 @@ struct TruncationCase
     bool whole;        // built whole without the ellipsis
     int32_t glyphs;    // glyph quads of the line drawn (spaces draw nothing), ellipsis excluded
     float startX;
+    uint32_t flags = 0;
 };
 
 // "ab cd" is 7 8 4 9 6 = 34 wide; the ellipsis "--" is 12.
@@ -48,13 +49,16 @@ TEST_F(Truncation, ShortensAndEndsWithAnEllipsis)
         {"narrower than the ellipsis", "ab cd", 0, kAlignLeft, 10.0f, false, 0, 0.0f},
         {"right aligned shortened", "ab cd", kTruncateAlign, kAlignRight, 30.0f, false, 2, 30.0f - (15.0f + 12.0f)},
         {"right aligned whole", "ab cd", kTruncateAlign, kAlignRight, 40.0f, true, 4, 6.0f},
+        // a b (15), soft hyphen, c d (30): the part that fits 28 - 12 ends at the soft hyphen,
+        // which is not drawn there.
+        {"soft hyphen before the ellipsis", "ab\u00ADcd", 0, kAlignLeft, 28.0f, false, 2, 0.0f, kFormatSoftHyphen},
     };
     const FormatState ellipsisFormat = TextFormat();
     dots.Analyse(font, ellipsisFormat, "--");
     for (const TruncationCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FormatState format = TextFormat();
+        FormatState format = TextFormat(c.flags);
         format.alignment = c.alignment;
         text.Analyse(font, format, c.text);
         GeometryBuffer buffer;
