@@ -160,6 +160,18 @@ void LinkGlyphs(FontStructure* font, TypographyStructureBase* referrer, int32_t 
     }
 }
 
+// Links the glyphs of every Alternate or Decompose of the list.
+void LinkGlyphLists(FontStructure* font, const StructureList& list, bool singleHasElement)
+{
+    for (ListLink* link = list.first; link; link = link->next)
+    {
+        GlyphListStructure* structure = StructureList::Get<GlyphListStructure>(link);
+        const uint32_t* glyphs = nullptr;
+        int32_t count = structure->GetGlyphs(&glyphs);
+        LinkGlyphs(font, structure, count, glyphs, singleHasElement);
+    }
+}
+
 } // namespace
 
 ResultCode FinishFont(FontStructure* font, MorvelDocument* document)
@@ -234,20 +246,9 @@ void BuildGlyphLinks(FontStructure* font)
             sequence->CollectRuleResults(results);
             LinkGlyphs(font, sequence, results.count, results.items, false);
         }
-        for (ListLink* link = glyph->alternates.first; link; link = link->next)
-        {
-            AlternateStructure* alternate = StructureList::Get<AlternateStructure>(link);
-            const uint32_t* glyphs = nullptr;
-            int32_t count = alternate->GetGlyphs(&glyphs);
-            LinkGlyphs(font, alternate, count, glyphs, false);
-        }
-        for (ListLink* link = glyph->decompositions.first; link; link = link->next)
-        {
-            DecomposeStructure* decompose = StructureList::Get<DecomposeStructure>(link);
-            const uint32_t* glyphs = nullptr;
-            int32_t count = decompose->GetGlyphs(&glyphs);
-            LinkGlyphs(font, decompose, count, glyphs, true);
-        }
+        LinkGlyphLists(font, glyph->alternates, false);
+        // A component is named by its place even when it is the only one.
+        LinkGlyphLists(font, glyph->decompositions, true);
         if (EmojiStructure* emoji = static_cast<EmojiStructure*>(glyph->FindFirstChildOfType('emoj')))
             LinkGlyphs(font, emoji, emoji->layerGlyphs.count, emoji->layerGlyphs.items, true);
     }
