@@ -65,6 +65,7 @@ void MapGlyphs(TextLayout& layout, int32_t fontCount, const FontSlot* fonts, con
     FormatMasks masks = GetFormatMasks(*format);
     FormatMasks maskUnion = masks;
     uint16_t propertyUnion = 0;
+    uint32_t ruleUnion = 0; // nonzero when some mapped glyph may own sequence rules
 
     int32_t formatIndex = 0;
     int32_t runIndex = 0;
@@ -126,10 +127,14 @@ void MapGlyphs(TextLayout& layout, int32_t fontCount, const FontSlot* fonts, con
         if (masks.alternates != 0)
             glyph = ResolveGlyphSubstitution(font, glyph, masks.alternates, format->stylisticSet);
 
-        const uint32_t decomposition = GetGlyphRecord(font, glyph)->decompositionList;
+        const GlyphRecord* record = GetGlyphRecord(font, glyph);
+        ruleUnion |= record->ruleList;
+        const uint32_t decomposition = record->decompositionList;
         const int32_t parts = int32_t(ListCount24(decomposition));
         if (parts > 0 && (format->flags & kFormatNoDecompose) == 0 && count + parts < kMaxLayoutGlyphs)
         {
+            // The parts' own records are not read here: assume they may own rules.
+            ruleUnion = ~0u;
             const int32_t* table = GetFontTable<int32_t>(font, font->decompositionTableOffset) +
                                    ListFirst24(decomposition);
             for (int32_t k = 0; k < parts; ++k)
@@ -141,14 +146,30 @@ void MapGlyphs(TextLayout& layout, int32_t fontCount, const FontSlot* fonts, con
     const GlyphEntry terminator = MakeEntry(kTerminatorGlyph, 0, i, 0, formatIndex, runIndex);
     glyphs[count] = terminator;
 
-    // The passes run only when some character or format needs them.
+    // The passes run only when some character or format needs them. A form pass may bring in
+    // glyphs that own rules, so after one the rule passes cannot be skipped.
     if (alternateAdvance && (propertyUnion & kCharUpright) != 0)
+    {
         ApplyAlternateAdvanceForms(layout, fonts, count);
+        ruleUnion = ~0u;
+    }
     if ((propertyUnion & (kCharJoinNext | kCharJoinPrevious)) != 0)
+    {
         ApplyJoiningForms(layout, fonts, count);
+        ruleUnion = ~0u;
+    }
     if ((maskUnion.alternates & kAlternateFraction) != 0)
+    {
         ApplyFractionForms(layout, fonts, count);
-    if (maskUnion.ligatures != 0)
+        ruleUnion = ~0u;
+    }
+    if (maskUnion.ligatures != 0 && ruleUnion == 0)
+    {
+        // No glyph owns a rule, so nothing merges: the passes would only count each entry's
+        // characters.
+        CountEntryCharacters(layout, count);
+    }
+    else if (maskUnion.ligatures != 0)
     {
         count = ApplySequenceRules(layout, fonts, kLigatureComp);
         glyphs[count] = terminator;

@@ -178,6 +178,13 @@ int32_t ApplySequenceRules(TextLayout& layout, const FontSlot* fonts, uint32_t p
     return write;
 }
 
+void CountEntryCharacters(TextLayout& layout, int32_t glyphCount)
+{
+    GlyphEntry* glyphs = layout.glyphs;
+    for (int32_t e = 0; e < glyphCount; ++e)
+        glyphs[e].characterCount = uint8_t(glyphs[e + 1].character - glyphs[e].character);
+}
+
 bool IsJoiningTransparent(uint32_t codePoint, uint16_t properties)
 {
     if ((properties & kCharMark) != 0 || codePoint == 0x1E94B)

@@ -49,6 +49,10 @@ int32_t FindExactSubstitution(const FontBlock* font, int32_t glyph, uint32_t key
 // caller writes a terminating entry there).
 int32_t ApplySequenceRules(TextLayout& layout, const FontSlot* fonts, uint32_t passMask);
 
+// Sets each entry's character count from the next entry's first character, as the sequence
+// rules do for entries they leave alone; entry glyphCount is the terminating one.
+void CountEntryCharacters(TextLayout& layout, int32_t glyphCount);
+
 // The result glyph of the first rule of glyph that matches here, 0 when none does. input: the
 // entries after the owning glyph (up to the terminating entry); before: the last entry written
 // before it, beforeCount entries back. consumed receives the input entries a match takes.
