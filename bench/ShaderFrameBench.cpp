@@ -278,21 +278,13 @@ void BM_ShaderFrameVersusAtlas(benchmark::State& state)
     }
     const DataFileHeader* header = reinterpret_cast<const DataFileHeader*>(file.data());
     const FontBlock* font = GetFontBlock(header, 0);
-    std::vector<uint16_t> curveTexels(GetCurveTextureByteSize(header) / 2);
-    std::vector<uint16_t> bandTexels(GetBandTextureByteSize(header) / 2);
-    if (ReadCurveTexels(header, curveTexels.data()) != kResultOkay ||
-        ReadBandTexels(header, bandTexels.data()) != kResultOkay)
+    DataFileTexels texels;
+    if (!ReadDataFileTexels(header, &texels))
     {
         state.SkipWithError("the font's textures do not read back");
         return;
     }
-    GlTextureData textures;
-    textures.curveWidth = int32_t(header->curveDescriptor.width);
-    textures.curveHeight = int32_t(header->curveDescriptor.height);
-    textures.curveTexels = curveTexels.data();
-    textures.bandWidth = int32_t(header->bandDescriptor.width);
-    textures.bandHeight = int32_t(header->bandDescriptor.height);
-    textures.bandTexels = bandTexels.data();
+    const GlTextureData& textures = texels.textures;
 
     // The glyphs written by the glyph run driver, once as quads and once as polygons.
     std::vector<int32_t> glyphIndices;

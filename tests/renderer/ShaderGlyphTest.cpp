@@ -268,18 +268,9 @@ TEST_F(ShaderGlyphs, ConvertedFontGlyphsMatchExactCoverage)
     ASSERT_EQ(ValidateFontFile(file.data(), file.size()), kResultOkay);
     const DataFileHeader* header = reinterpret_cast<const DataFileHeader*>(file.data());
     const FontBlock* font = GetFontBlock(header, 0);
-    std::vector<uint16_t> curveTexels(GetCurveTextureByteSize(header) / 2);
-    std::vector<uint16_t> bandTexels(GetBandTextureByteSize(header) / 2);
-    ASSERT_EQ(ReadCurveTexels(header, curveTexels.data()), kResultOkay);
-    ASSERT_EQ(ReadBandTexels(header, bandTexels.data()), kResultOkay);
-    GlTextureData textures;
-    textures.curveFormat = header->curveDescriptor.format;
-    textures.curveWidth = int32_t(header->curveDescriptor.width);
-    textures.curveHeight = int32_t(header->curveDescriptor.height);
-    textures.curveTexels = curveTexels.data();
-    textures.bandWidth = int32_t(header->bandDescriptor.width);
-    textures.bandHeight = int32_t(header->bandDescriptor.height);
-    textures.bandTexels = bandTexels.data();
+    DataFileTexels texels;
+    ASSERT_TRUE(ReadDataFileTexels(header, &texels));
+    const GlTextureData& textures = texels.textures;
 
     std::vector<DrawableGlyph> glyphs;
     for (const char* c = kCharacters; *c; ++c)
@@ -289,7 +280,7 @@ TEST_F(ShaderGlyphs, ConvertedFontGlyphsMatchExactCoverage)
         const GlyphRecord* record = GetGlyphRecord(font, index);
         ASSERT_NE(record->polygonCode & 15, 0) << *c;
         std::vector<float> curves(6 * GetGlyphCurveCount(font, index));
-        ASSERT_EQ(ExtractGlyphCurves(font, index, header, curveTexels.data(), curves.data()) * 6, curves.size());
+        ASSERT_EQ(ExtractGlyphCurves(font, index, header, texels.curve.data(), curves.data()) * 6, curves.size());
         DrawableGlyph glyph = {textures, {}, {}, {}};
         for (size_t k = 0; k < curves.size(); k += 6)
             glyph.stored.push_back({{curves[k], curves[k + 1]}, {curves[k + 2], curves[k + 3]}, {curves[k + 4], curves[k + 5]}});

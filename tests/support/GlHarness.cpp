@@ -1,5 +1,6 @@
 #include "support/GlHarness.h"
 
+#include "renderer/DataFileTextures.h"
 #include "renderer/ShaderSource.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -225,6 +226,24 @@ std::vector<float> GlTarget::ReadPixels() const
         std::copy(source, source + rowFloats, &topDown[size_t(y) * rowFloats]);
     }
     return topDown;
+}
+
+bool ReadDataFileTexels(const DataFileHeader* header, DataFileTexels* out)
+{
+    out->curve.assign(GetCurveTextureByteSize(header) / 2, 0);
+    out->band.assign(GetBandTextureByteSize(header) / 2, 0);
+    if (ReadCurveTexels(header, out->curve.data()) != kResultOkay ||
+        ReadBandTexels(header, out->band.data()) != kResultOkay)
+        return false;
+    GlTextureData& t = out->textures;
+    t.curveFormat = header->curveDescriptor.format;
+    t.curveWidth = int32_t(header->curveDescriptor.width);
+    t.curveHeight = int32_t(header->curveDescriptor.height);
+    t.curveTexels = out->curve.data();
+    t.bandWidth = int32_t(header->bandDescriptor.width);
+    t.bandHeight = int32_t(header->bandDescriptor.height);
+    t.bandTexels = out->band.data();
+    return true;
 }
 
 } // namespace Vorn::Test

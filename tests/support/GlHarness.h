@@ -2,6 +2,7 @@
 // A headless OpenGL 3.3 core renderer for tests: a context on Mesa's software rasteriser
 // through EGL without a display, an offscreen float framebuffer, the curve and band textures
 // uploaded as the back ends upload them, and draws of GlyphVertex geometry with our shaders.
+#include "renderer/DataFileHeader.h"
 #include "renderer/GlyphVertex.h"
 
 #include <cstdint>
@@ -63,6 +64,17 @@ struct GlTextureData
     int32_t bandHeight = 0;
     const uint16_t* bandTexels = nullptr;
 };
+
+// The two textures of a compiled data file, expanded, and the harness's view of them.
+struct DataFileTexels
+{
+    std::vector<uint16_t> curve;
+    std::vector<uint16_t> band;
+    GlTextureData textures;
+};
+
+// Expands the textures of a validated data file; false when either does not read back.
+[[nodiscard]] bool ReadDataFileTexels(const DataFileHeader* header, DataFileTexels* out);
 
 // Vertex and index buffers of one geometry, uploaded once and drawn as often as wanted (needs a
 // current context).
