@@ -35,6 +35,21 @@ struct PointD
     double x, y;
 };
 
+// The float arithmetic of the searches' own area loses up to a few units of 2^-24 of the
+// squared coordinates; bounds leave room for that.
+double RoundingSlack(double extent)
+{
+    return 1e-5 * extent * extent;
+}
+
+// True when a polygon whose exact score is at least floor can neither beat nor tie the best
+// score once the searches' float rounding is allowed for.
+bool BeyondBest(double floor, float bestScore, double slack)
+{
+    double best = bestScore;
+    return floor > best + std::fabs(best) * 1e-4 + slack;
+}
+
 PointD IntersectLinesD(const SupportLine& a, const SupportLine& b)
 {
     double det = double(a.cosine) * b.sine - double(a.sine) * b.cosine;
@@ -166,10 +181,8 @@ public:
             prefix_[k + 1] = prefix_[k] + (cornerX_[k] * cornerY_[k + 1] - cornerY_[k] * cornerX_[k + 1]);
         area_ = 0.5 * prefix_[lineCount];
         minWidth_ = CalcMinWidth();
-        // The float arithmetic of the searches' own area loses up to a few units of 2^-24 of
-        // the squared coordinates; bounds leave room for that.
         extent_ = extent;
-        slack_ = 1e-5 * extent * extent;
+        slack_ = RoundingSlack(extent);
         if (!std::isfinite(area_) || !std::isfinite(slack_))
             return false;
         // Each row's window [begin, stop) of lines whose turn from it lies in [turnMin, turnMax];
@@ -499,8 +512,7 @@ private:
     // The same with a known least diagonal term.
     bool ExcludedWith(double caps, double diagonalTerm) const
     {
-        double best = *bestScore_;
-        return caps_.Area() + caps + diagonalTerm > best + std::fabs(best) * 1e-4 + caps_.Slack();
+        return BeyondBest(caps_.Area() + caps + diagonalTerm, *bestScore_, caps_.Slack());
     }
 
     // Distance from a point to a line.
@@ -954,6 +966,74 @@ uint16_t FitHexagon(int32_t lineCount, const SupportLine* lines, const uint8_t* 
 namespace
 {
 
+// A floor under the area of every triangle whose edges lie on the candidate lines (0 when it
+// finds none), and the largest corner coordinate of G, the polygon of all the lines. Each
+// such triangle contains G and so every ellipse inside G, and the least triangle around an
+// ellipse has 3 sqrt(3) / pi times its area. The ellipse is G's inertia ellipse about its
+// centroid, grown until it touches a line: the largest inside a triangle or a parallelogram,
+// and close to it for the round and box-like hulls of most glyphs.
+double TriangleAreaFloor(int32_t lineCount, const SupportLine* lines, double* extent)
+{
+    *extent = 0.0;
+    if (lineCount < 3)
+        return 0.0;
+    PointD corner[kDirectionCount];
+    double mx = 0.0, my = 0.0;
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        corner[k] = IntersectLinesD(lines[k == 0 ? lineCount - 1 : k - 1], lines[k]);
+        mx += corner[k].x;
+        my += corner[k].y;
+        *extent = std::max(*extent, std::max(std::fabs(corner[k].x), std::fabs(corner[k].y)));
+    }
+    mx /= lineCount;
+    my /= lineCount;
+    // Twice G's area and its first and second area moments (times 6, 12, 12 and 24), about
+    // the corners' mean to keep the sums well conditioned.
+    double a2 = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        const PointD& next = corner[k + 1 < lineCount ? k + 1 : 0];
+        double x0 = corner[k].x - mx, y0 = corner[k].y - my;
+        double x1 = next.x - mx, y1 = next.y - my;
+        double cross = x0 * y1 - x1 * y0;
+        a2 += cross;
+        sx += (x0 + x1) * cross;
+        sy += (y0 + y1) * cross;
+        sxx += (x0 * x0 + x0 * x1 + x1 * x1) * cross;
+        syy += (y0 * y0 + y0 * y1 + y1 * y1) * cross;
+        sxy += (2.0 * x0 * y0 + x0 * y1 + x1 * y0 + 2.0 * x1 * y1) * cross;
+    }
+    if (!(a2 > 0.0))
+        return 0.0;
+    double cx = sx / (3.0 * a2), cy = sy / (3.0 * a2);
+    double vxx = sxx / (6.0 * a2) - cx * cx;
+    double vyy = syy / (6.0 * a2) - cy * cy;
+    double vxy = sxy / (12.0 * a2) - cx * cy;
+    // The ellipse is centroid + t L u over |u| <= 1, L the Cholesky factor of the covariance.
+    if (!(vxx > 0.0))
+        return 0.0;
+    double l00 = std::sqrt(vxx), l10 = vxy / l00;
+    double rest = vyy - l10 * l10;
+    if (!(rest > 0.0))
+        return 0.0;
+    double l11 = std::sqrt(rest);
+    cx += mx;
+    cy += my;
+    // The largest t for which the ellipse's support along each line's normal n,
+    // n . centroid + t |L^T n|, stays within the line.
+    double t = std::numeric_limits<double>::infinity();
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        double c = lines[k].cosine, s = lines[k].sine;
+        double room = -double(lines[k].support) - (c * cx + s * cy);
+        double u = l00 * c + l10 * s, v = l11 * s;
+        t = std::min(t, room / std::sqrt(u * u + v * v));
+    }
+    double floor = 3.0 * std::sqrt(3.0) * t * t * l00 * l11;
+    return t > 0.0 && std::isfinite(floor) ? floor : 0.0;
+}
+
 // FitGlyphPolygon into a scratch vertex array.
 uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
     const QuadraticBezier2* const* curveLists, Half vertices[12], int32_t maxVertexCount,
@@ -986,12 +1066,17 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
 
     // The searches in the order triangle, quadrilateral, pentagon, hexagon, each replacing the
     // result only with a lower score. The quadrilaterals run first because their best score
-    // lets most triangles be skipped; the triangle search then takes over equal scores.
+    // lets most triangles be skipped, and the whole triangle search when its area floor is
+    // above it; the triangle search then takes over equal scores.
     float bestScore = kInfinity;
     float weight = edgeFactor * kPolygonEdgeScale;
     Point2 found[6];
     uint16_t code = RunSearch(kQuadrilateralShape, coarseCount, coarse, coarseCodes, weight, polygon, &bestScore);
-    uint16_t better = RunSearch(kTriangleShape, fineCount, fine, fineCodes, 0.0f, found, &bestScore, code != 0);
+    double extent = 0.0;
+    double triangleFloor = TriangleAreaFloor(fineCount, fine, &extent);
+    uint16_t better = BeyondBest(triangleFloor, bestScore, RoundingSlack(extent))
+        ? 0
+        : RunSearch(kTriangleShape, fineCount, fine, fineCodes, 0.0f, found, &bestScore, code != 0);
     if (better != 0)
     {
         code = better;

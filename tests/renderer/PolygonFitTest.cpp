@@ -449,5 +449,138 @@ TEST(PolygonFit, PrunedSearchesMatchTheExhaustiveSearchOnGlyphs)
     EXPECT_GE(tried, 40);
 }
 
+// The support lines of the fitter's rule, one direction and one curve at a time: for each of
+// 64 directions the least and greatest projection over the start points and the interior
+// extrema of the curves give the line of that direction and of the opposite one.
+std::vector<SupportLine> RuleSupportLines(const std::vector<QuadraticBezier2>& curves)
+{
+    std::vector<SupportLine> lines(128);
+    for (int e = 0; e < 64; ++e)
+    {
+        float c = cosSinTable.entries[2 * e][0], s = cosSinTable.entries[2 * e][1];
+        float low = std::numeric_limits<float>::infinity(), high = -low;
+        for (const QuadraticBezier2& curve : curves)
+        {
+            float h0 = c * curve.p0.x + s * curve.p0.y;
+            float h1 = c * curve.p1.x + s * curve.p1.y;
+            float h2 = c * curve.p2.x + s * curve.p2.y;
+            low = std::min(low, h0);
+            high = std::max(high, h0);
+            float a = h0 - 2.0f * h1 + h2;
+            float t = (h0 - h1) / a;
+            if (std::fabs(a) > std::numeric_limits<float>::min() && t > 0.0f && t < 1.0f)
+            {
+                float u = 1.0f - t;
+                float v = u * u * h0 + 2.0f * t * u * h1 + t * t * h2;
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+        }
+        lines[e] = {c, s, -high};
+        lines[e + 64] = {cosSinTable.entries[2 * e + 128][0], cosSinTable.entries[2 * e + 128][1], low};
+    }
+    return lines;
+}
+
+// A closed outline through the corners, each side cut into pieces curves whose control points
+// stand bulge times the side's length outside it.
+std::vector<QuadraticBezier2> PiecewiseOutline(const std::vector<Point2>& corners, int pieces, float bulge)
+{
+    std::vector<QuadraticBezier2> curves;
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        const Point2& a = corners[i];
+        const Point2& b = corners[(i + 1) % corners.size()];
+        for (int k = 0; k < pieces; ++k)
+        {
+            float t0 = float(k) / float(pieces), t1 = float(k + 1) / float(pieces);
+            Point2 p0(a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0);
+            Point2 p2(a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1);
+            // Outward normal of a counter-clockwise side: (dy, -dx).
+            Point2 p1(0.5f * (p0.x + p2.x) + bulge * (b.y - a.y), 0.5f * (p0.y + p2.y) - bulge * (b.x - a.x));
+            curves.push_back({p0, p1, p2});
+        }
+    }
+    return curves;
+}
+
+// The whole fit agrees with the exhaustive searches run in the specified order (triangles on
+// the fine list, then quadrilaterals on the coarse list replacing them only with a lower
+// score) over the support lines of the fitter's rule. The shapes sit on both sides of the
+// point where a triangle stops beating the best quadrilateral, which is where a floor that
+// lets the fit skip the triangle search would show a fault; real glyphs add the usual hulls.
+TEST(PolygonFit, FitMatchesTheExhaustiveSearchesInOrder)
+{
+    std::vector<std::vector<QuadraticBezier2>> shapes;
+    const float turn = 0.3f, cs = std::cos(turn), sn = std::sin(turn);
+    auto rotated = [&](std::vector<Point2> points) {
+        for (Point2& p : points)
+            p = Point2(cs * p.x - sn * p.y, sn * p.x + cs * p.y);
+        return points;
+    };
+    // Trapezoids from a triangle to a wide flat top, straight and bowed, upright and turned.
+    for (int step = 0; step <= 12; ++step)
+    {
+        float half = 0.02f * float(step);
+        std::vector<Point2> trapezoid = {Point2(0, 0), Point2(1, 0), Point2(0.5f + half, 0.8f)};
+        if (step > 0)
+            trapezoid.push_back(Point2(0.5f - half, 0.8f));
+        shapes.push_back(PiecewiseOutline(trapezoid, 4, 0.0f));
+        shapes.push_back(PiecewiseOutline(rotated(trapezoid), 3, 0.03f));
+    }
+    // A 'V', and an 'A' with its counter.
+    std::vector<Point2> vee = {Point2(0, 1), Point2(0.4f, 0), Point2(0.6f, 0), Point2(1, 1), Point2(0.8f, 1),
+        Point2(0.5f, 0.25f), Point2(0.2f, 1)};
+    shapes.push_back(PiecewiseOutline(vee, 3, 0.0f));
+    shapes.push_back(PiecewiseOutline(rotated(vee), 2, 0.01f));
+    std::vector<QuadraticBezier2> letterA = PiecewiseOutline({Point2(0, 0), Point2(0.15f, 0), Point2(0.25f, 0.3f),
+        Point2(0.75f, 0.3f), Point2(0.85f, 0), Point2(1, 0), Point2(0.55f, 1), Point2(0.45f, 1)}, 2, 0.0f);
+    std::vector<QuadraticBezier2> counter = PiecewiseOutline({Point2(0.32f, 0.45f), Point2(0.5f, 0.85f), Point2(0.68f, 0.45f)}, 1, 0.0f);
+    letterA.insert(letterA.end(), counter.begin(), counter.end());
+    shapes.push_back(letterA);
+    Testing::FontOutlines font = Testing::LoadFontOutlines("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    for (size_t g = 11; font.loaded && g < font.glyphs.size(); g += 271)
+        if (font.glyphs[g].size() >= 5)
+            shapes.push_back(font.glyphs[g]);
+
+    int triangles = 0, quadrilaterals = 0;
+    for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        std::vector<SupportLine> all = RuleSupportLines(shapes[i]);
+        std::vector<uint8_t> fineCodes, coarseCodes;
+        std::vector<SupportLine> fine = Candidates(all, 1, fineCodes);
+        std::vector<SupportLine> coarse = Candidates(all, 2, coarseCodes);
+        for (float edgeFactor : {0.0f, 1.0f, 3.0f})
+        {
+            float best = std::numeric_limits<float>::infinity();
+            Point2 want[6], quadrilateral[6];
+            uint16_t wantCode = ReferenceSearch({3, 32, 112, 1.0f / 16}, int(fine.size()), fine.data(),
+                fineCodes.data(), 0.0f, want, &best);
+            uint16_t code = ReferenceSearch({4, 8, 112, 1.0f / 16}, int(coarse.size()), coarse.data(),
+                coarseCodes.data(), edgeFactor * kPolygonEdgeScale, quadrilateral, &best);
+            if (code != 0)
+            {
+                wantCode = code;
+                std::copy(quadrilateral, quadrilateral + 4, want);
+            }
+            Half vertices[12];
+            uint16_t got = Fit(shapes[i], vertices, 4, edgeFactor);
+            ASSERT_EQ(got, wantCode) << "shape " << i << " edge factor " << edgeFactor;
+            // Half rounding, and moving an edge out where rounding cut a curve, shift the
+            // vertices by a few half-float steps at most.
+            for (int k = 0; k < (got & 15); ++k)
+            {
+                EXPECT_NEAR(HalfToFloat(vertices[2 * k]), want[k].x, 0.01) << "shape " << i;
+                EXPECT_NEAR(HalfToFloat(vertices[2 * k + 1]), want[k].y, 0.01) << "shape " << i;
+            }
+            triangles += (got & 15) == 3;
+            quadrilaterals += (got & 15) == 4;
+        }
+    }
+    // Both kinds win in the table.
+    EXPECT_GE(triangles, 20);
+    EXPECT_GE(quadrilaterals, 20);
+}
+
 } // namespace
 } // namespace Vorn
