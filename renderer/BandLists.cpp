@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <emmintrin.h>
 
 namespace Vorn
 {
@@ -15,8 +18,19 @@ float Coordinate(const Point2& p, int axis)
     return axis == 0 ? p.x : p.y;
 }
 
-// The slices of n bands along one axis, each widened by kBandMargin on both sides:
-// band i covers [origin + i w - margin, origin + (i + 1) w + margin].
+// Band i of bands of width w from origin covers [origin + i w - margin, origin + (i + 1) w + margin]:
+// its slice widened by kBandMargin on both sides. Every membership test uses these edges.
+float CalcBandLow(int32_t band, float origin, float width)
+{
+    return (origin + float(band) * width) - kBandMargin;
+}
+
+float CalcBandHigh(int32_t band, float origin, float width)
+{
+    return (origin + float(band + 1) * width) + kBandMargin;
+}
+
+// The slices of n bands along one axis.
 class BandSlices
 {
 public:
@@ -30,8 +44,8 @@ public:
         count = n;
         for (int32_t i = 0; i < n; ++i)
         {
-            low[i] = (origin + float(i) * width) - kBandMargin;
-            high[i] = (origin + float(i + 1) * width) + kBandMargin;
+            low[i] = CalcBandLow(i, origin, width);
+            high[i] = CalcBandHigh(i, origin, width);
         }
         monotone = true;
         for (int32_t i = 0; i + 1 < n; ++i)
@@ -161,68 +175,134 @@ int32_t CalcLargestLoad(int32_t count, const BandSlices& slices, int axis, const
     return *std::max_element(loads, loads + slices.count);
 }
 
-// The extents of the listable curves along one axis, each array sorted ascending; false when
-// they do not fit or some extent is not an ordered pair of numbers.
-bool SortExtents(int32_t count, int axis, const CurveWorkspace* workspace, float* minima, float* maxima,
-    int32_t capacity, int32_t& listable)
+// The tight extents of the listable curves along one axis, four to a vector. The lanes after the
+// last curve hold NaN, which fails every membership comparison.
+struct AxisExtents
 {
+    static constexpr int32_t kCapacity = 512;
+    alignas(16) float minima[kCapacity];
+    alignas(16) float maxima[kCapacity];
+    uint16_t curves[kCapacity]; // index of each gathered curve, in increasing order
+    int32_t listable = 0;
+    int32_t vectorCount = 0;
+};
+
+// False when more than kCapacity curves are listable.
+bool GatherExtents(int32_t count, int axis, const CurveWorkspace* workspace, AxisExtents& extents)
+{
+    int32_t& listable = extents.listable;
     listable = 0;
-    bool stored = VisitListableExtents(count, axis, workspace, [&](int32_t, float minimum, float maximum) {
-        if (listable == capacity || !(minimum <= maximum))
+    bool stored = VisitListableExtents(count, axis, workspace, [&](int32_t curve, float minimum, float maximum) {
+        if (listable == AxisExtents::kCapacity)
             return false;
-        minima[listable] = minimum;
-        maxima[listable] = maximum;
+        extents.curves[listable] = uint16_t(curve);
+        extents.minima[listable] = minimum;
+        extents.maxima[listable] = maximum;
         ++listable;
         return true;
     });
     if (!stored)
         return false;
-    std::sort(minima, minima + listable);
-    std::sort(maxima, maxima + listable);
+    extents.vectorCount = (listable + 3) / 4;
+    for (int32_t i = listable; i < 4 * extents.vectorCount; ++i)
+    {
+        extents.curves[i] = 0;
+        extents.minima[i] = std::numeric_limits<float>::quiet_NaN();
+        extents.maxima[i] = std::numeric_limits<float>::quiet_NaN();
+    }
     return true;
 }
 
-// The largest number of curves in any one of n bands of the given width from origin, or some
-// number of at least limit once a band holds that many. A curve misses a band exactly when its
-// maximum lies below the band's low edge or its minimum above its high edge (for ordered
-// extents and slices the two exclude each other), so with both ends sorted one sweep up the
-// bands counts the members of every band. The edges are those of BandSlices; with a finite
-// origin and a finite width of at least zero they never decrease.
-int32_t CalcLargestSortedLoad(int32_t n, float origin, float width, const float* minima, const float* maxima,
-    int32_t listable, int32_t limit)
+// The lanes of gathered curves 4 v to 4 v + 3 with maximum >= low and high >= minimum (all ones):
+// the members of the band [low, high], with every comparison failing on NaN as the membership
+// rule has it.
+__m128 FindMembers(const AxisExtents& extents, int32_t v, __m128 low, __m128 high)
 {
-    int32_t below = 0;    // curves whose maximum lies below the band
-    int32_t reaching = 0; // curves whose minimum does not lie above the band
-    int32_t largest = 0;
-    for (int32_t band = 0; band < n && largest < limit; ++band)
+    __m128 reachesLow = _mm_cmpge_ps(_mm_load_ps(extents.maxima + 4 * v), low);
+    __m128 reachesHigh = _mm_cmple_ps(_mm_load_ps(extents.minima + 4 * v), high);
+    return _mm_and_ps(reachesLow, reachesHigh);
+}
+
+// The number of gathered curves in the band [low, high]. Four curves are tested at once; a
+// band's count costs no branch per curve.
+int32_t CountGatheredMembers(const AxisExtents& extents, float low, float high)
+{
+    const __m128 lowEdge = _mm_set1_ps(low);
+    const __m128 highEdge = _mm_set1_ps(high);
+    __m128i members = _mm_setzero_si128();
+    // A member lane is all ones, -1 as an integer.
+    for (int32_t v = 0; v < extents.vectorCount; ++v)
+        members = _mm_sub_epi32(members, _mm_castps_si128(FindMembers(extents, v, lowEdge, highEdge)));
+    members = _mm_add_epi32(members, _mm_shuffle_epi32(members, _MM_SHUFFLE(1, 0, 3, 2)));
+    members = _mm_add_epi32(members, _mm_shuffle_epi32(members, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(members);
+}
+
+// Writes the indices of the gathered curves in the band [low, high] to list in increasing order
+// and returns their number. Each test of four curves writes four entries and keeps as many as
+// are members, so up to three entries after the list are overwritten.
+int32_t ListGatheredMembers(const AxisExtents& extents, float low, float high, uint16_t* list)
+{
+    const __m128 lowEdge = _mm_set1_ps(low);
+    const __m128 highEdge = _mm_set1_ps(high);
+    int32_t members = 0;
+    for (int32_t v = 0; v < extents.vectorCount; ++v)
     {
-        float low = (origin + float(band) * width) - kBandMargin;
-        float high = (origin + float(band + 1) * width) + kBandMargin;
-        while (below < listable && maxima[below] < low)
-            ++below;
-        while (reaching < listable && minima[reaching] <= high)
-            ++reaching;
-        largest = std::max(largest, reaching - below);
+        int lanes = _mm_movemask_ps(FindMembers(extents, v, lowEdge, highEdge));
+        for (int32_t lane = 0; lane < 4; ++lane)
+        {
+            list[members] = extents.curves[4 * v + lane];
+            members += (lanes >> lane) & 1;
+        }
     }
+    return members;
+}
+
+int32_t CountBandMembers(int32_t band, float origin, float width, const AxisExtents& extents)
+{
+    return CountGatheredMembers(extents, CalcBandLow(band, origin, width), CalcBandHigh(band, origin, width));
+}
+
+// The largest number of gathered curves in any one of n bands of the given width from origin, or
+// some number of at least limit once a band holds that many. The band around the point x is
+// counted first: it is likely the fullest, and a count that cannot win is left after one band.
+int32_t CalcLargestGatheredLoad(
+    int32_t n, float origin, float width, float x, const AxisExtents& extents, int32_t limit)
+{
+    float place = (x - origin) / width;
+    int32_t first = place >= 0.0f && place < float(n) ? int32_t(place) : 0;
+    int32_t largest = CountBandMembers(first, origin, width, extents);
+    for (int32_t band = 0; band < n && largest < limit; ++band)
+        if (band != first)
+            largest = std::max(largest, CountBandMembers(band, origin, width, extents));
     return largest;
 }
 
-// The most curves that share one point x of [origin, origin + extent) (all that reach it), from
-// the sorted extents: every band holds all the curves at each of its points, and the bands of
-// any count cover that span, so no count costs less.
-int32_t CalcDeepestPoint(float origin, float extent, const float* minima, const float* maxima, int32_t listable)
+// A count no candidate can undercut: the most curves that share one point of
+// [origin, origin + extent), tried at the curves' minima (the deepest point is one of them, and
+// any subset still gives a bound), and that point. Every band holds all the curves at each of
+// its points, and the bands of any count cover that span. Needs a finite origin and a finite
+// extent of at least zero; 0 at origin otherwise.
+int32_t CalcDeepestPoint(float origin, float extent, const AxisExtents& extents, float& point)
 {
+    point = origin;
+    if (!std::isfinite(origin) || !std::isfinite(extent) || extent < 0.0f)
+        return 0;
+    // Each point costs a pass over all curves, so many curves try only the first points.
+    constexpr int32_t kMaxPoints = 64;
     float end = origin + (extent - extent * 1e-6f);
-    int32_t below = 0;
     int32_t deepest = 0;
-    for (int32_t i = 0; i < listable; ++i)
+    for (int32_t i = 0; i < std::min(extents.listable, kMaxPoints); ++i)
     {
-        float x = minima[i];
-        if (x < origin || x > end || (i + 1 < listable && minima[i + 1] == x))
+        float x = extents.minima[i];
+        if (!(x >= origin && x <= end))
             continue;
-        while (below < listable && maxima[below] < x)
-            ++below;
-        deepest = std::max(deepest, i + 1 - below);
+        int32_t depth = CountGatheredMembers(extents, x, x);
+        if (depth > deepest)
+        {
+            deepest = depth;
+            point = x;
+        }
     }
     return deepest;
 }
@@ -230,13 +310,12 @@ int32_t CalcDeepestPoint(float origin, float extent, const float* minima, const 
 int32_t ChooseAxisCount(int32_t count, float origin, float extent, int32_t limit, int axis,
     const CurveWorkspace* workspace)
 {
-    // Small jobs sweep sorted extents on the stack; larger ones count curve by curve.
-    constexpr int32_t kSortedCapacity = 512;
-    float minima[kSortedCapacity], maxima[kSortedCapacity];
-    int32_t listable = 0;
-    bool sorted = std::isfinite(origin) && std::isfinite(extent) && extent >= 0.0f &&
-        SortExtents(count, axis, workspace, minima, maxima, kSortedCapacity, listable);
-    int32_t floor = sorted ? CalcDeepestPoint(origin, extent, minima, maxima, listable) : 0;
+    // Up to kCapacity listable curves are gathered and counted band by band on the stack; more
+    // are counted curve by curve.
+    AxisExtents extents;
+    bool gathered = GatherExtents(count, axis, workspace, extents);
+    float deepestPoint = origin;
+    int32_t floor = gathered ? CalcDeepestPoint(origin, extent, extents, deepestPoint) : 0;
     int32_t best = 1;
     int32_t bestCost = count;
     for (int32_t n : kCandidateBandCounts)
@@ -244,9 +323,9 @@ int32_t ChooseAxisCount(int32_t count, float origin, float extent, int32_t limit
         if (n > limit || bestCost <= floor)
             break;
         float width = (1.0f / float(n)) * extent;
-        // A count wins only with a cost below the best so far, so its sweep may stop there.
-        int32_t cost = sorted ? CalcLargestSortedLoad(n, origin, width, minima, maxima, listable, bestCost)
-                              : CalcLargestLoad(count, BandSlices(n, origin, width), axis, workspace);
+        // A count wins only with a cost below the best so far, so its count may stop there.
+        int32_t cost = gathered ? CalcLargestGatheredLoad(n, origin, width, deepestPoint, extents, bestCost)
+                                : CalcLargestLoad(count, BandSlices(n, origin, width), axis, workspace);
         if (cost < bestCost)
         {
             best = n;
@@ -260,7 +339,24 @@ int32_t ChooseAxisCount(int32_t count, float origin, float extent, int32_t limit
 int32_t BuildAxisLists(int32_t count, int32_t bandCount, float origin, float extent, int axis,
     uint16_t* counts, int32_t* offsets, int32_t next, CurveWorkspace* workspace)
 {
-    BandSlices slices(bandCount, origin, extent / float(bandCount));
+    float width = extent / float(bandCount);
+    uint16_t* lists = workspace->bandLists;
+    AxisExtents extents;
+    // The entries that ListGatheredMembers writes past a list stay inside bandLists.
+    static_assert(2 * kMaxBandsPerAxis * AxisExtents::kCapacity + 3 <= int32_t(sizeof(CurveWorkspace::bandLists) / sizeof(uint16_t)));
+    if (GatherExtents(count, axis, workspace, extents))
+    {
+        for (int32_t band = 0; band < bandCount; ++band)
+        {
+            int32_t members = ListGatheredMembers(
+                extents, CalcBandLow(band, origin, width), CalcBandHigh(band, origin, width), lists + next);
+            counts[band] = uint16_t(members);
+            offsets[band] = members > 0 ? next : 0;
+            next += members;
+        }
+        return next;
+    }
+    BandSlices slices(bandCount, origin, width);
     int32_t loads[kMaxBandsPerAxis] = {};
     CountMembers(count, slices, axis, workspace, loads);
     int32_t cursors[kMaxBandsPerAxis];
@@ -271,7 +367,6 @@ int32_t BuildAxisLists(int32_t count, int32_t bandCount, float origin, float ext
         cursors[band] = next;
         next += loads[band];
     }
-    uint16_t* lists = workspace->bandLists;
     VisitMembers(count, slices, axis, workspace,
         [&](int32_t curve, int32_t band) { lists[cursors[band]++] = uint16_t(curve); });
     return next;

@@ -13,6 +13,49 @@ bool SameList(const uint16_t* a, const uint16_t* b, int32_t count)
     return true;
 }
 
+float SortKey(const CurveWorkspace* workspace, uint16_t curve, int axis)
+{
+    const Box2& hull = workspace->hullBounds[curve];
+    return axis == 0 ? hull.max.x : hull.max.y;
+}
+
+// Writes the locations of the list's curves to out in the order of their keys, key(j) of entry
+// j: largest first, equal keys in list order. Entry j goes to rank = earlier entries with a key
+// >= its key + later entries with a key > its key.
+template <typename Key>
+void WriteRankedList(int32_t count, const uint16_t* list, Key key, uint16_t (*out)[2], const CurveWorkspace* workspace)
+{
+    for (int32_t j = 0; j < count; ++j)
+    {
+        float own = key(j);
+        int32_t rank = 0;
+        for (int32_t k = 0; k < j; ++k)
+            rank += key(k) >= own;
+        for (int32_t k = j + 1; k < count; ++k)
+            rank += key(k) > own;
+        out[rank][0] = workspace->curveLocations[list[j]][0];
+        out[rank][1] = workspace->curveLocations[list[j]][1];
+    }
+}
+
+// Writes the locations of the list's curves to out sorted by hull maximum x (axis 0) or y
+// (axis 1), largest first, curves with equal keys in list order.
+void WriteSortedList(int32_t count, const uint16_t* list, int axis, uint16_t (*out)[2], const CurveWorkspace* workspace)
+{
+    // The keys of short lists, nearly all of them, are copied next to each other first, so the
+    // count * count comparisons read no curve bounds.
+    constexpr int32_t kShortList = 64;
+    if (count > kShortList)
+    {
+        WriteRankedList(count, list, [&](int32_t j) { return SortKey(workspace, list[j], axis); }, out, workspace);
+        return;
+    }
+    float keys[kShortList];
+    for (int32_t j = 0; j < count; ++j)
+        keys[j] = SortKey(workspace, list[j], axis);
+    WriteRankedList(count, list, [&](int32_t j) { return keys[j]; }, out, workspace);
+}
+
 // Writes the band headers and lists of one direction. axis 0 sorts by hull maximum x
 // (horizontal bands), axis 1 by hull maximum y (vertical bands).
 bool WriteAxisBands(int32_t bandCount, const uint16_t* counts, const int32_t* offsets, int axis,
@@ -46,22 +89,7 @@ bool WriteAxisBands(int32_t bandCount, const uint16_t* counts, const int32_t* of
             header[band][0] = uint16_t(count);
             header[band][1] = uint16_t(offset);
             uint16_t (*out)[2] = texels + size_t(cursor[1]) * size_t(size[0]) + size_t(cursor[0]);
-            // rank = earlier entries with a key >= this key + later entries with a key > this
-            // key: the place in a stable sort from the largest key down.
-            for (int32_t j = 0; j < count; ++j)
-            {
-                const Box2& hull = workspace->hullBounds[list[j]];
-                float key = axis == 0 ? hull.max.x : hull.max.y;
-                int32_t rank = 0;
-                for (int32_t k = 0; k < count; ++k)
-                {
-                    const Box2& other = workspace->hullBounds[list[k]];
-                    float otherKey = axis == 0 ? other.max.x : other.max.y;
-                    rank += k < j ? otherKey >= key : otherKey > key;
-                }
-                out[rank][0] = workspace->curveLocations[list[j]][0];
-                out[rank][1] = workspace->curveLocations[list[j]][1];
-            }
+            WriteSortedList(count, list, axis, out, workspace);
         }
         cursor[0] += count;
     }

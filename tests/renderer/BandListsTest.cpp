@@ -83,7 +83,8 @@ TEST_F(BandListsTest, RandomOutlinesMatchBruteForce)
     for (int trial = 0; trial < 300; ++trial)
     {
         Testing::OutlineOptions options;
-        options.contourCount = 1 + trial % 4;
+        // Every 60th outline has hundreds of curves.
+        options.contourCount = trial % 60 == 59 ? 100 : 1 + trial % 4;
         options.grid = trial % 3 == 2 ? 0 : 16 << (trial % 3);
         options.scale = trial % 5 == 0 ? 3.5f : 1.0f;
         options.origin[0] = trial % 7 == 0 ? -2.0f : 0.0f;

@@ -56,7 +56,9 @@ TEST_F(BandTexelsTest, ListsDecodeSortedAndSharedOnlyWhenEqual)
     for (int trial = 0; trial < 200; ++trial)
     {
         Testing::OutlineOptions options;
-        options.contourCount = 1 + trial % 6;
+        // Every 50th outline is banded once per direction into lists of well over 100 curves.
+        bool longLists = trial % 50 == 49;
+        options.contourCount = longLists ? 30 : 1 + trial % 6;
         options.grid = trial % 2 ? 8 : 0;
         std::vector<QuadraticBezier2> curves = Testing::MakeRandomOutline(random, options);
         int32_t count = int32_t(curves.size());
@@ -67,7 +69,7 @@ TEST_F(BandTexelsTest, ListsDecodeSortedAndSharedOnlyWhenEqual)
         for (int32_t i = 0; i < count; ++i)
             curveAt[PackTexelLocation(workspace->curveLocations[i][0], workspace->curveLocations[i][1])] = i;
         Box2 box = CalcCurveBounds(count, curves.data(), workspace.get());
-        BandCounts counts = ChooseBandCounts(count, box, 1 + trial % 32, workspace.get());
+        BandCounts counts = ChooseBandCounts(count, box, longLists ? 1 : 1 + trial % 32, workspace.get());
         BuildBandLists(count, box, counts, workspace.get());
 
         std::fill(storage.begin(), storage.end(), 0xDEADBEEFu);
