@@ -42,12 +42,12 @@ double RoundingSlack(double extent)
     return 1e-5 * extent * extent;
 }
 
-// True when a polygon whose exact score is at least floor can neither beat nor tie the best
-// score once the searches' float rounding is allowed for.
-bool BeyondBest(double floor, float bestScore, double slack)
+// A polygon whose exact score is above this can neither beat nor tie the best score once the
+// searches' float rounding is allowed for.
+double ScoreCeiling(float bestScore, double slack)
 {
     double best = bestScore;
-    return floor > best + std::fabs(best) * 1e-4 + slack;
+    return best + std::fabs(best) * 1e-4 + slack;
 }
 
 PointD IntersectLinesD(const SupportLine& a, const SupportLine& b)
@@ -137,7 +137,9 @@ class CapTable
 public:
     // False when two neighbouring candidates (the last and the first included) are more than
     // turnMax apart: every polygon would have to turn through that gap with one corner.
-    bool Init(int32_t lineCount, const SupportLine* lines, const uint8_t* codes, int32_t turnMin, int32_t turnMax)
+    // withMinWidth: work out MinWidth (only the quadrilaterals use it).
+    bool Init(int32_t lineCount, const SupportLine* lines, const uint8_t* codes, int32_t turnMin, int32_t turnMax,
+        bool withMinWidth)
     {
         count_ = lineCount;
         if (lineCount < 3 || codes[0] + kFullTurn - codes[lineCount - 1] > turnMax)
@@ -180,7 +182,7 @@ public:
         for (int32_t k = 0; k + 1 < 2 * lineCount; ++k)
             prefix_[k + 1] = prefix_[k] + (cornerX_[k] * cornerY_[k + 1] - cornerY_[k] * cornerX_[k + 1]);
         area_ = 0.5 * prefix_[lineCount];
-        minWidth_ = CalcMinWidth();
+        minWidth_ = withMinWidth ? CalcMinWidth() : 0.0;
         extent_ = extent;
         slack_ = RoundingSlack(extent);
         if (!std::isfinite(area_) || !std::isfinite(slack_))
@@ -219,20 +221,39 @@ private:
     // The caps of line a with the lines b in [begin, last).
     void FillRow(int32_t a, int32_t begin, int32_t last)
     {
-        float* row = caps_[a];
-        float least = std::numeric_limits<float>::infinity();
+        float* row = caps_[a]; // cap(a, b) at b - a - 1
         double ca = cosine_[a], sa = sine_[a], da = support_[a];
         double fx = cornerX_[a + 1], fy = cornerY_[a + 1];
         double base = prefix_[a + 1];
-        for (int32_t b = begin; b < last; ++b)
+        // Two lines at a time; each step is the scalar rule below, operation for operation.
+        const __m128d cA = _mm_set1_pd(ca), sA = _mm_set1_pd(sa), dA = _mm_set1_pd(da);
+        const __m128d fX = _mm_set1_pd(fx), fY = _mm_set1_pd(fy), baseB = _mm_set1_pd(base);
+        const __m128d one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
+        int32_t b = begin;
+        for (; b + 1 < last; b += 2)
+        {
+            __m128d cB = _mm_loadu_pd(cosine_ + b), sB = _mm_loadu_pd(sine_ + b), dB = _mm_loadu_pd(support_ + b);
+            __m128d inverse = _mm_div_pd(one, _mm_sub_pd(_mm_mul_pd(cA, sB), _mm_mul_pd(sA, cB)));
+            __m128d vx = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(sA, dB), _mm_mul_pd(dA, sB)), inverse);
+            __m128d vy = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(dA, cB), _mm_mul_pd(cA, dB)), inverse);
+            __m128d sum = _mm_sub_pd(_mm_mul_pd(fX, vy), _mm_mul_pd(fY, vx));
+            sum = _mm_add_pd(sum, _mm_mul_pd(vx, _mm_loadu_pd(cornerY_ + b)));
+            sum = _mm_sub_pd(sum, _mm_mul_pd(vy, _mm_loadu_pd(cornerX_ + b)));
+            sum = _mm_sub_pd(sum, _mm_sub_pd(_mm_loadu_pd(prefix_ + b), baseB));
+            __m128 cap = _mm_cvtpd_ps(_mm_max_pd(_mm_mul_pd(half, sum), zero));
+            _mm_storel_pi(reinterpret_cast<__m64*>(row + b - a - 1), cap);
+        }
+        for (; b < last; ++b)
         {
             double inverse = 1.0 / (ca * sine_[b] - sa * cosine_[b]);
             double vx = (sa * support_[b] - da * sine_[b]) * inverse;
             double vy = (da * cosine_[b] - ca * support_[b]) * inverse;
             double cap = 0.5 * (fx * vy - fy * vx + vx * cornerY_[b] - vy * cornerX_[b] - (prefix_[b] - base));
             row[b - a - 1] = float(std::max(0.0, cap));
-            least = std::min(least, row[b - a - 1]);
         }
+        float least = kInfinity;
+        for (int32_t b = begin; b < last; ++b)
+            least = std::min(least, row[b - a - 1]);
         rowLeast_[a] = least;
     }
 
@@ -241,22 +262,26 @@ private:
     double CalcMinWidth() const
     {
         double width = std::numeric_limits<double>::infinity();
-        int32_t far = 1;
+        int32_t far = 1; // kept below count_; the arrays run twice round, so far + 1 is valid
         for (int32_t i = 0; i < count_; ++i)
         {
-            const PointD a = {cornerX_[i], cornerY_[i]};
-            const PointD b = {cornerX_[i + 1], cornerY_[i + 1]};
-            double dx = b.x - a.x, dy = b.y - a.y;
+            double ax = cornerX_[i], ay = cornerY_[i];
+            double dx = cornerX_[i + 1] - ax, dy = cornerY_[i + 1] - ay;
             double length = std::sqrt(dx * dx + dy * dy);
             if (!(length > 0.0))
                 continue;
-            auto distance = [&](int32_t k) {
-                const PointD p = {cornerX_[k % count_], cornerY_[k % count_]};
-                return (dx * (p.y - a.y) - dy * (p.x - a.x)) / length;
-            };
-            for (int32_t steps = 0; steps < count_ && distance(far + 1) >= distance(far); ++steps)
-                ++far;
-            width = std::min(width, distance(far));
+            // Distance from the edge's line times its length.
+            auto height = [&](int32_t k) { return dx * (cornerY_[k] - ay) - dy * (cornerX_[k] - ax); };
+            double farHeight = height(far);
+            for (int32_t steps = 0; steps < count_; ++steps)
+            {
+                double next = height(far + 1);
+                if (!(next >= farHeight))
+                    break;
+                farHeight = next;
+                far = far + 1 == count_ ? 0 : far + 1;
+            }
+            width = std::min(width, farHeight / length);
         }
         return std::isfinite(width) && width > 0.0 ? width : 0.0;
     }
@@ -295,14 +320,20 @@ public:
 
     uint16_t Run()
     {
-        if (lineCount_ < shape_.edgeCount || !caps_.Init(lineCount_, lines_, codes_, shape_.turnMin, shape_.turnMax))
+        if (lineCount_ < shape_.edgeCount ||
+            !caps_.Init(lineCount_, lines_, codes_, shape_.turnMin, shape_.turnMax, shape_.edgeCount == 4))
             return 0;
         IndexCodes();
+        UpdateCeiling();
         diagonalFloor_ = shape_.edgeCount == 4 ? weight_ * caps_.MinWidth() * (1.0 - 1e-6) : 0.0;
         for (int32_t i = 0; i < lineCount_ && codes_[i] <= shape_.turnMax; ++i)
         {
             pick_[0] = i;
             PrepareStart(i);
+            // The first corner's cap is at least the least of the first line's row, and the
+            // closing corner's at least closingLeast_.
+            if (Excluded(double(caps_.RowLeast(i)) + closingLeast_))
+                continue;
             if (shape_.edgeCount == 4)
                 SearchQuadrilaterals();
             else
@@ -319,13 +350,11 @@ private:
     // for c up to 2 turns; the windows of every line follow from it.
     void IndexCodes()
     {
-        int32_t q = 0;
-        for (int32_t c = 0; c <= 2 * kFullTurn; ++c)
-        {
-            while (q < lineCount_ && codes_[q] < c)
-                ++q;
-            firstAtLeast_[c] = q;
-        }
+        int32_t c = 0;
+        for (int32_t q = 0; q < lineCount_; ++q)
+            for (; c <= codes_[q]; ++c)
+                firstAtLeast_[c] = q;
+        std::fill(firstAtLeast_ + c, firstAtLeast_ + 2 * kFullTurn + 1, lineCount_);
     }
 
     // Positions q with low <= code(q) <= high, as [first, last] (empty when first > last).
@@ -438,13 +467,16 @@ private:
         firstHi = std::min(firstHi, feasibleLast_[2]);
         for (int32_t k = feasibleFirst_[1]; k <= feasibleLast_[1]; ++k)
         {
-            int32_t lo, hi;
+            int32_t lo, hi, lastLo, lastHi;
             SecondRange(k, firstLo, firstHi, lo, hi);
-            float opening = LeastMiddle(f, k, lo, hi);
-            if (opening == kNone || Excluded(opening))
+            LastRange(k, lastLo, lastHi);
+            if (lo > hi || lastLo > lastHi)
                 continue;
-            float closingCaps = LeastOneEdge(k);
-            if (closingCaps == kNone || Excluded(opening + closingCaps))
+            float opening = LeastMiddle(f, k, lo, hi);
+            if (Excluded(opening))
+                continue;
+            float closingCaps = LeastMiddle(k, closing, lastLo, lastHi);
+            if (Excluded(opening + closingCaps))
                 continue;
             int32_t t = thirdCount++;
             while (t > 0 && thirds[t - 1].opening + thirds[t - 1].closing > opening + closingCaps)
@@ -462,9 +494,7 @@ private:
             int32_t k = third.position;
             int32_t lo, hi, lastLo, lastHi;
             SecondRange(k, firstLo, firstHi, lo, hi);
-            Window(k, lastLo, lastHi);
-            lastLo = std::max(lastLo, feasibleFirst_[0]);
-            lastHi = std::min(lastHi, feasibleLast_[0]);
+            LastRange(k, lastLo, lastHi);
             pick_[2] = k;
             for (int32_t j = lo; j <= hi; ++j)
             {
@@ -497,6 +527,14 @@ private:
         }
     }
 
+    // The last lines l of k's window that can close the polygon to the first line.
+    void LastRange(int32_t k, int32_t& lo, int32_t& hi) const
+    {
+        Window(k, lo, hi);
+        lo = std::max(lo, feasibleFirst_[0]);
+        hi = std::min(hi, feasibleLast_[0]);
+    }
+
     // The second lines j of the first line's window [firstLo, firstHi] whose window holds k.
     void SecondRange(int32_t k, int32_t firstLo, int32_t firstHi, int32_t& lo, int32_t& hi) const
     {
@@ -510,10 +548,10 @@ private:
     bool Excluded(double caps) const { return ExcludedWith(caps, diagonalFloor_); }
 
     // The same with a known least diagonal term.
-    bool ExcludedWith(double caps, double diagonalTerm) const
-    {
-        return BeyondBest(caps_.Area() + caps + diagonalTerm, *bestScore_, caps_.Slack());
-    }
+    bool ExcludedWith(double caps, double diagonalTerm) const { return caps + diagonalTerm > capCeiling_; }
+
+    // The score ceiling less G's area, whenever the best score changes.
+    void UpdateCeiling() { capCeiling_ = ScoreCeiling(*bestScore_, caps_.Slack()) - caps_.Area(); }
 
     // Distance from a point to a line.
     static double LineDistance(const SupportLine& line, const Point2& p)
@@ -614,6 +652,7 @@ private:
         if (!(best > score || (best == score && EqualWins())))
             return;
         *bestScore_ = score;
+        UpdateCeiling();
         std::copy(v, v + n, out_);
         std::copy(pick_, pick_ + n, bestPick_);
         found_ = true;
@@ -636,6 +675,7 @@ private:
     float least_[kMaxEdges - 1][kDirectionCount];
     int32_t firstAtLeast_[2 * kFullTurn + 1];
     double diagonalFloor_ = 0.0;
+    double capCeiling_ = 0.0; // caps plus diagonal term above this are excluded
     int32_t first_ = 0;
     float closingLeast_ = 0.0f; // the least cap of a closing edge of the current first line
     int32_t feasibleFirst_[kMaxEdges - 1];
@@ -832,13 +872,10 @@ uint16_t FitStraightOutline(int32_t count, const QuadraticBezier2* curves, Point
     return uint16_t(4 | row << 8);
 }
 
-// Largest value of m . p over a curve, in double precision: end points and the interior
-// extremum of the projection.
-double MaxProjection(const QuadraticBezier2& c, double mx, double my)
+// Largest value over a curve of a projection whose values at the curve's points are a, b and
+// d, in double precision: end points and the interior extremum.
+double MaxProjection(double a, double b, double d)
 {
-    double a = mx * c.p0.x + my * c.p0.y;
-    double b = mx * c.p1.x + my * c.p1.y;
-    double d = mx * c.p2.x + my * c.p2.y;
     double result = std::max(a, d);
     double denominator = a - 2.0 * b + d;
     if (denominator != 0.0)
@@ -916,8 +953,22 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
             double limit = mx * a.x + my * a.y;
             double excess = -std::numeric_limits<double>::infinity();
             for (int32_t g = 0; g < glyphCount; ++g)
+            {
                 for (int32_t k = 0; k < curveCounts[g]; ++k)
-                    excess = std::max(excess, MaxProjection(curveLists[g][k], mx, my) - limit);
+                {
+                    const QuadraticBezier2& c = curveLists[g][k];
+                    double p0 = mx * c.p0.x + my * c.p0.y;
+                    double p1 = mx * c.p1.x + my * c.p1.y;
+                    double p2 = mx * c.p2.x + my * c.p2.y;
+                    // The curve's projections are weighted means of these three, so a curve
+                    // whose points all project clearly inside the edge cannot pass it; only
+                    // an excess above zero is used.
+                    double margin = 1e-9 * (std::fabs(p0) + std::fabs(p1) + std::fabs(p2));
+                    if (p0 + margin < limit && p1 + margin < limit && p2 + margin < limit)
+                        continue;
+                    excess = std::max(excess, MaxProjection(p0, p1, p2) - limit);
+                }
+            }
             if (excess > 0.0)
             {
                 offset[i] += excess / length + step;
@@ -1074,7 +1125,7 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
     uint16_t code = RunSearch(kQuadrilateralShape, coarseCount, coarse, coarseCodes, weight, polygon, &bestScore);
     double extent = 0.0;
     double triangleFloor = TriangleAreaFloor(fineCount, fine, &extent);
-    uint16_t better = BeyondBest(triangleFloor, bestScore, RoundingSlack(extent))
+    uint16_t better = triangleFloor > ScoreCeiling(bestScore, RoundingSlack(extent))
         ? 0
         : RunSearch(kTriangleShape, fineCount, fine, fineCodes, 0.0f, found, &bestScore, code != 0);
     if (better != 0)
