@@ -180,9 +180,12 @@ int32_t CalcLargestLoad(int32_t count, const BandSlices& slices, int axis, const
 struct AxisExtents
 {
     static constexpr int32_t kCapacity = 512;
-    alignas(16) float minima[kCapacity];
-    alignas(16) float maxima[kCapacity];
-    uint16_t curves[kCapacity]; // index of each gathered curve, in increasing order
+    // One entry more than the capacity, for the gathering step that finds it exceeded, and the
+    // padding of the last vector.
+    static constexpr int32_t kStorage = kCapacity + 4;
+    alignas(16) float minima[kStorage];
+    alignas(16) float maxima[kStorage];
+    uint16_t curves[kStorage]; // index of each gathered curve, in increasing order
     int32_t listable = 0;
     int32_t vectorCount = 0;
 };
@@ -190,19 +193,20 @@ struct AxisExtents
 // False when more than kCapacity curves are listable.
 bool GatherExtents(int32_t count, int axis, const CurveWorkspace* workspace, AxisExtents& extents)
 {
-    int32_t& listable = extents.listable;
-    listable = 0;
-    bool stored = VisitListableExtents(count, axis, workspace, [&](int32_t curve, float minimum, float maximum) {
-        if (listable == AxisExtents::kCapacity)
-            return false;
+    // Every curve is stored at the next free entry, which only a listable one keeps: whether a
+    // curve is listable follows no pattern a branch could predict.
+    int32_t listable = 0;
+    for (int32_t curve = 0; curve < count; ++curve)
+    {
+        const Box2& tight = workspace->tightBounds[curve];
         extents.curves[listable] = uint16_t(curve);
-        extents.minima[listable] = minimum;
-        extents.maxima[listable] = maximum;
-        ++listable;
-        return true;
-    });
-    if (!stored)
-        return false;
+        extents.minima[listable] = Coordinate(tight.min, axis);
+        extents.maxima[listable] = Coordinate(tight.max, axis);
+        listable += int32_t(IsListable(workspace, curve, axis));
+        if (listable > AxisExtents::kCapacity)
+            return false;
+    }
+    extents.listable = listable;
     extents.vectorCount = (listable + 3) / 4;
     for (int32_t i = listable; i < 4 * extents.vectorCount; ++i)
     {
@@ -288,11 +292,12 @@ int32_t CalcDeepestPoint(float origin, float extent, const AxisExtents& extents,
     point = origin;
     if (!std::isfinite(origin) || !std::isfinite(extent) || extent < 0.0f)
         return 0;
-    // Each point costs a pass over all curves, so many curves try only the first points.
-    constexpr int32_t kMaxPoints = 64;
+    // Each point costs a pass over all curves: many curves try points spread over them.
+    constexpr int32_t kMaxPoints = 16;
+    int32_t step = std::max((extents.listable + kMaxPoints - 1) / kMaxPoints, 1);
     float end = origin + (extent - extent * 1e-6f);
     int32_t deepest = 0;
-    for (int32_t i = 0; i < std::min(extents.listable, kMaxPoints); ++i)
+    for (int32_t i = 0; i < extents.listable; i += step)
     {
         float x = extents.minima[i];
         if (!(x >= origin && x <= end))
