@@ -326,6 +326,8 @@ public:
         IndexCodes();
         UpdateCeiling();
         diagonalFloor_ = shape_.edgeCount == 4 ? weight_ * caps_.MinWidth() * (1.0 - 1e-6) : 0.0;
+        if (shape_.edgeCount == 4)
+            TryBox();
         for (int32_t i = 0; i < lineCount_ && codes_[i] <= shape_.turnMax; ++i)
         {
             pick_[0] = i;
@@ -615,6 +617,24 @@ private:
         }
     }
 
+    // The quadrilateral of the four axis directions, when all four are candidates: close to the
+    // best for most glyphs, so trying it first lets the bounds prune from the start. Trying a
+    // polygon early does not change the result, which is the least score, the first in
+    // enumeration order among equals.
+    void TryBox()
+    {
+        for (int32_t m = 0; m < 4; ++m)
+        {
+            int32_t q = firstAtLeast_[m * kFullTurn / 4];
+            if (q >= lineCount_ || codes_[q] != m * kFullTurn / 4)
+                return;
+            pick_[m] = q;
+        }
+        for (int32_t m = 0; m < 3; ++m)
+            vertices_[m] = IntersectLines(lines_[pick_[m]], lines_[pick_[m + 1]]);
+        Evaluate();
+    }
+
     // Whether an equal score displaces the best: the earlier polygon in lexicographic order
     // wins among this search's own, and this search wins over the one the best came from when
     // acceptEqual says so.
@@ -690,6 +710,80 @@ uint16_t RunSearch(const SearchShape& shape, int32_t lineCount, const SupportLin
     return search.Run();
 }
 
+// A convex polygon of start points of the outline, for the curves that cannot set a support:
+// each point of a curve is a weighted mean of its three points, so when all three lie deep
+// inside the polygon (by far more than the float rounding of projections), every value the
+// support rule computes for the curve stays below the polygon's own corners in every
+// direction, and the supports come out the same without it.
+class InnerPolygon
+{
+public:
+    // False when the outline gives no such polygon (or has non-finite points).
+    bool Init(int32_t glyphCount, const int32_t* curveCounts, const QuadraticBezier2* const* curveLists)
+    {
+        // The start points extreme along x, x + y, y, y - x and their opposites: corners of
+        // the outline's hull in counter-clockwise order.
+        constexpr int32_t kCorners = 8;
+        const float axis[kCorners][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+        float best[kCorners];
+        Point2 corner[kCorners];
+        std::fill(best, best + kCorners, -kInfinity);
+        float largest = 0.0f;
+        for (int32_t g = 0; g < glyphCount; ++g)
+        {
+            for (int32_t i = 0; i < curveCounts[g]; ++i)
+            {
+                const QuadraticBezier2& c = curveLists[g][i];
+                largest = std::max(largest, std::max(std::max(std::fabs(c.p0.x), std::fabs(c.p0.y)),
+                    std::max(std::max(std::fabs(c.p1.x), std::fabs(c.p1.y)), std::max(std::fabs(c.p2.x), std::fabs(c.p2.y)))));
+                for (int32_t k = 0; k < kCorners; ++k)
+                {
+                    float value = axis[k][0] * c.p0.x + axis[k][1] * c.p0.y;
+                    if (value > best[k])
+                    {
+                        best[k] = value;
+                        corner[k] = c.p0;
+                    }
+                }
+            }
+        }
+        if (!std::isfinite(largest) || !(best[0] > -kInfinity))
+            return false;
+        // Each edge's inward unit normal and offset: n . q - offset is q's depth behind it.
+        double margin = 1e-4 * largest;
+        edgeCount_ = 0;
+        for (int32_t k = 0; k < kCorners; ++k)
+        {
+            const Point2& u = corner[k];
+            const Point2& w = corner[(k + 1) % kCorners];
+            double dx = double(w.x) - u.x, dy = double(w.y) - u.y;
+            double length = std::sqrt(dx * dx + dy * dy);
+            if (!(length > 0.0))
+                continue;
+            nx_[edgeCount_] = -dy / length;
+            ny_[edgeCount_] = dx / length;
+            offset_[edgeCount_] = nx_[edgeCount_] * u.x + ny_[edgeCount_] * u.y + margin;
+            ++edgeCount_;
+        }
+        return edgeCount_ >= 3;
+    }
+
+    // True when the curve's three points are all deep inside.
+    bool Holds(const QuadraticBezier2& c) const { return Deep(c.p1) && Deep(c.p0) && Deep(c.p2); }
+
+private:
+    bool Deep(const Point2& q) const
+    {
+        for (int32_t k = 0; k < edgeCount_; ++k)
+            if (!(nx_[k] * q.x + ny_[k] * q.y > offset_[k]))
+                return false;
+        return true;
+    }
+
+    int32_t edgeCount_ = 0;
+    double nx_[8], ny_[8], offset_[8];
+};
+
 // The supports of the 128 directions over every curve: line e has direction table entry 2e,
 // and line e + 64 the opposite direction; each support is the smallest -(n . p) over the
 // end points and the interior extremum of every curve.
@@ -711,11 +805,15 @@ void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
     const __m128 zero = _mm_setzero_ps();
     const __m128 smallest = _mm_set1_ps(kFloatMin);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    InnerPolygon inner;
+    bool cull = inner.Init(glyphCount, curveCounts, curveLists);
     for (int32_t g = 0; g < glyphCount; ++g)
     {
         for (int32_t i = 0; i < curveCounts[g]; ++i)
         {
             const QuadraticBezier2& c = curveLists[g][i];
+            if (cull && inner.Holds(c))
+                continue;
             const __m128 x0 = _mm_set1_ps(c.p0.x), y0 = _mm_set1_ps(c.p0.y);
             const __m128 x1 = _mm_set1_ps(c.p1.x), y1 = _mm_set1_ps(c.p1.y);
             const __m128 x2 = _mm_set1_ps(c.p2.x), y2 = _mm_set1_ps(c.p2.y);
@@ -757,17 +855,42 @@ int32_t SelectCandidates(const SupportLine lines[kDirectionCount], int32_t step,
     SupportLine* candidates, uint8_t* codes)
 {
     int32_t count = kDirectionCount / step;
-    Point2 corners[kDirectionCount];
-    for (int32_t k = 0; k < count; ++k)
-        corners[k] = IntersectLines(lines[((k + count - 1) % count) * step], lines[k * step]);
-    int32_t candidateCount = 0;
-    for (int32_t k = 0; k < count; ++k)
+    // The lines of the list as columns, the last one also in front of the first.
+    alignas(16) float cosine[kDirectionCount + 4], sine[kDirectionCount + 4], support[kDirectionCount + 4];
+    for (int32_t k = -1; k < count; ++k)
     {
-        if (SquaredDist(corners[(k + 1) % count], corners[k]) > 1e-6f)
+        const SupportLine& line = lines[(k < 0 ? count - 1 : k) * step];
+        cosine[k + 1] = line.cosine;
+        sine[k + 1] = line.sine;
+        support[k + 1] = line.support;
+    }
+    // Corner k of lines k - 1 and k, four at a time by the rule of IntersectLines.
+    alignas(16) float cornerX[kDirectionCount + 4], cornerY[kDirectionCount + 4];
+    for (int32_t k = 0; k < count; k += 4)
+    {
+        __m128 ac = _mm_loadu_ps(cosine + k), as = _mm_loadu_ps(sine + k), ad = _mm_loadu_ps(support + k);
+        __m128 bc = _mm_loadu_ps(cosine + k + 1), bs = _mm_loadu_ps(sine + k + 1), bd = _mm_loadu_ps(support + k + 1);
+        __m128 det = _mm_sub_ps(_mm_mul_ps(ac, bs), _mm_mul_ps(as, bc));
+        _mm_store_ps(cornerX + k, _mm_div_ps(_mm_sub_ps(_mm_mul_ps(as, bd), _mm_mul_ps(ad, bs)), det));
+        _mm_store_ps(cornerY + k, _mm_div_ps(_mm_sub_ps(_mm_mul_ps(ad, bc), _mm_mul_ps(ac, bd)), det));
+    }
+    cornerX[count] = cornerX[0];
+    cornerY[count] = cornerY[0];
+    int32_t candidateCount = 0;
+    for (int32_t k = 0; k < count; k += 4)
+    {
+        __m128 dx = _mm_sub_ps(_mm_loadu_ps(cornerX + k + 1), _mm_load_ps(cornerX + k));
+        __m128 dy = _mm_sub_ps(_mm_loadu_ps(cornerY + k + 1), _mm_load_ps(cornerY + k));
+        __m128 squared = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+        int mask = _mm_movemask_ps(_mm_cmpgt_ps(squared, _mm_set1_ps(1e-6f)));
+        for (int32_t i = 0; i < 4; ++i)
         {
-            candidates[candidateCount] = lines[k * step];
-            codes[candidateCount] = uint8_t(2 * k * step);
-            ++candidateCount;
+            if (mask & (1 << i))
+            {
+                candidates[candidateCount] = lines[(k + i) * step];
+                codes[candidateCount] = uint8_t(2 * (k + i) * step);
+                ++candidateCount;
+            }
         }
     }
     return candidateCount;
