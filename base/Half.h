@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstdint>
 
+#include <emmintrin.h>
+
 namespace Vorn
 {
 
@@ -62,6 +64,28 @@ inline void FloatToHalf(Half& destination, float f)
         return;
     }
     destination.bits = uint16_t(sign | (uint32_t(e + 15) << 10) | ((m >> 1) & 0x3FF));
+}
+
+// FloatToHalf of four floats at once, to the same bits, with no branch per value: texel
+// writers convert whole texels.
+inline void FloatsToHalves(Half destination[4], float f0, float f1, float f2, float f3)
+{
+    const __m128i b = _mm_castps_si128(_mm_setr_ps(f0, f1, f2, f3));
+    const __m128i sign = _mm_and_si128(_mm_srli_epi32(b, 16), _mm_set1_epi32(0x8000));
+    const __m128i e = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(b, 23), _mm_set1_epi32(255)), _mm_set1_epi32(127));
+    const __m128i m = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(b, 12), _mm_set1_epi32(0x7FF)), _mm_set1_epi32(1));
+    const __m128i rounded = _mm_add_epi32(e, _mm_srli_epi32(m, 11));
+    __m128i bits = _mm_or_si128(sign,
+        _mm_or_si128(_mm_slli_epi32(_mm_add_epi32(rounded, _mm_set1_epi32(15)), 10),
+            _mm_and_si128(_mm_srli_epi32(m, 1), _mm_set1_epi32(0x3FF))));
+    // Overflow gives signed infinity, magnitudes below 2^-14 signed zero.
+    const __m128i overflow = _mm_cmpgt_epi32(rounded, _mm_set1_epi32(15));
+    bits = _mm_or_si128(_mm_andnot_si128(overflow, bits), _mm_and_si128(overflow, _mm_or_si128(sign, _mm_set1_epi32(0x7C00))));
+    const __m128i tiny = _mm_cmplt_epi32(e, _mm_set1_epi32(-14));
+    bits = _mm_or_si128(_mm_andnot_si128(tiny, bits), _mm_and_si128(tiny, sign));
+    // Sign-extended to 32 bits, the 16-bit results pass the saturating pack unchanged.
+    bits = _mm_srai_epi32(_mm_slli_epi32(bits, 16), 16);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(destination), _mm_packs_epi32(bits, bits));
 }
 
 } // namespace Vorn

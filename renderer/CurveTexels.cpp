@@ -26,10 +26,7 @@ struct HalfTexel
 
     void Set(float a, float b, float c, float d)
     {
-        FloatToHalf(v[0], a);
-        FloatToHalf(v[1], b);
-        FloatToHalf(v[2], c);
-        FloatToHalf(v[3], d);
+        FloatsToHalves(v, a, b, c, d);
     }
 };
 

@@ -3,6 +3,7 @@
 // ties round away from zero, magnitudes below 2^-14 flush to zero, NaN becomes infinity.
 #include "base/Half.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -138,6 +139,24 @@ TEST(Half, ToFloatTable)
     };
     for (const Case& c : cases)
         EXPECT_EQ(HalfToFloat(Half{c.bits}), c.value) << std::hex << c.bits;
+}
+
+// The four-at-once conversion gives the bits of FloatToHalf for every float: the result depends
+// only on float bits 12-31 (sign, exponent, the fraction bits kept plus the rounding bit), and
+// every pattern of those is tried, with the low bits varied.
+TEST(Half, FourAtOnceMatchesOneAtATime)
+{
+    const uint32_t lowBits[4] = {0x000u, 0xFFFu, 0x801u, 0x7FEu};
+    for (uint32_t high = 0; high < (1u << 20); high += 4)
+    {
+        float f[4];
+        for (uint32_t k = 0; k < 4; ++k)
+            f[k] = std::bit_cast<float>((high + k) << 12 | lowBits[k]);
+        Half halves[4];
+        FloatsToHalves(halves, f[0], f[1], f[2], f[3]);
+        for (uint32_t k = 0; k < 4; ++k)
+            ASSERT_EQ(halves[k].bits, ToHalfBits(f[k])) << std::hex << std::bit_cast<uint32_t>(f[k]);
+    }
 }
 
 } // namespace
