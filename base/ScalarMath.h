@@ -47,12 +47,16 @@ inline float InvSqrt(float x)
 }
 
 // sqrt(x) as x/sqrt(x), without a division; below 2^-126 the result is 0 * x (a signed zero).
-inline float Sqrt(float x)
+inline __m128 Sqrt4(__m128 v)
 {
-    __m128 v = _mm_set1_ps(x);
     __m128 small = _mm_cmplt_ps(v, _mm_set1_ps(kFloatMin));
     __m128 r = _mm_andnot_ps(small, RefinedInvSqrt(v));
-    return _mm_cvtss_f32(_mm_mul_ps(r, v));
+    return _mm_mul_ps(r, v);
+}
+
+inline float Sqrt(float x)
+{
+    return _mm_cvtss_f32(Sqrt4(_mm_set1_ps(x)));
 }
 
 // Trigonometry by a 256-entry table of full-turn fractions and short remainder polynomials.

@@ -200,6 +200,19 @@ public:
             while (stop < end && code_[stop] - code_[a] <= turnMax)
                 ++stop;
             FillRow(a, begin, stop);
+            begin_[a] = begin;
+            stop_[a] = stop;
+        }
+        // The lines a whose window holds b form one run, as both window ends only move forward.
+        int32_t first = 0, last = -1;
+        for (int32_t b = 0; b < 2 * lineCount; ++b)
+        {
+            while (first < lineCount && stop_[first] <= b)
+                ++first;
+            while (last + 1 < lineCount && begin_[last + 1] <= b)
+                ++last;
+            holderFirst_[b] = first;
+            holderLast_[b] = last;
         }
         return true;
     }
@@ -216,6 +229,12 @@ public:
     float Get(int32_t a, int32_t b) const { return caps_[a][b - a - 1]; }
     // The least cap of line a with any line of its window (infinite when there is none).
     float RowLeast(int32_t a) const { return rowLeast_[a]; }
+    // The lines c with c in a's window and b in c's, as [first, last] (empty when first > last).
+    void Middle(int32_t a, int32_t b, int32_t& first, int32_t& last) const
+    {
+        first = std::max(begin_[a], holderFirst_[b]);
+        last = std::min(stop_[a] - 1, holderLast_[b]);
+    }
     // The least of cap(a, c) + cap(c, b) over the lines c in [lo, hi] (infinite when empty);
     // every c must have b in its window and be in a's. Four lines at a time, from the rows
     // and from the columns kept apart so that both run along c.
@@ -226,15 +245,20 @@ public:
         const float* fromA = &caps_[a][lo - a - 1];
         const float* toB = &columns_[b][lo - b + kMaxReach];
         int32_t count = hi - lo + 1;
-        __m128 least4 = _mm_set1_ps(kInfinity);
-        int32_t i = 0;
-        for (; i + 4 <= count; i += 4)
+        if (count < 4)
+        {
+            float least = fromA[0] + toB[0];
+            for (int32_t i = 1; i < count; ++i)
+                least = std::min(least, fromA[i] + toB[i]);
+            return least;
+        }
+        // The last four overlap the ones before them, which the least does not mind.
+        __m128 least4 = _mm_add_ps(_mm_loadu_ps(fromA + count - 4), _mm_loadu_ps(toB + count - 4));
+        for (int32_t i = 0; i + 4 < count; i += 4)
             least4 = _mm_min_ps(least4, _mm_add_ps(_mm_loadu_ps(fromA + i), _mm_loadu_ps(toB + i)));
         least4 = _mm_min_ps(least4, _mm_movehl_ps(least4, least4));
         least4 = _mm_min_ss(least4, _mm_shuffle_ps(least4, least4, 1));
         float least = _mm_cvtss_f32(least4);
-        for (; i < count; ++i)
-            least = std::min(least, fromA[i] + toB[i]);
         return least;
     }
 
@@ -321,6 +345,8 @@ private:
     double prefix_[2 * kDirectionCount];
     float caps_[kDirectionCount][kMaxReach];
     float rowLeast_[kDirectionCount];
+    int32_t begin_[kDirectionCount], stop_[kDirectionCount]; // the windows, as in Init
+    int32_t holderFirst_[2 * kDirectionCount], holderLast_[2 * kDirectionCount];
     float columns_[2 * kDirectionCount][kMaxReach]; // cap(a, b) at [b][a - b + kMaxReach]
 };
 
@@ -482,15 +508,11 @@ private:
         };
         Third thirds[kDirectionCount];
         int32_t thirdCount = 0;
-        int32_t firstLo, firstHi;
-        Window(f, firstLo, firstHi);
-        firstLo = std::max(firstLo, feasibleFirst_[2]);
-        firstHi = std::min(firstHi, feasibleLast_[2]);
         for (int32_t k = feasibleFirst_[1]; k <= feasibleLast_[1]; ++k)
         {
             int32_t lo, hi, lastLo, lastHi;
-            SecondRange(k, firstLo, firstHi, lo, hi);
-            LastRange(k, lastLo, lastHi);
+            caps_.Middle(f, k, lo, hi);
+            caps_.Middle(k, closing, lastLo, lastHi);
             if (lo > hi || lastLo > lastHi)
                 continue;
             float opening = LeastMiddle(f, k, lo, hi);
@@ -514,8 +536,8 @@ private:
                 break;
             int32_t k = third.position;
             int32_t lo, hi, lastLo, lastHi;
-            SecondRange(k, firstLo, firstHi, lo, hi);
-            LastRange(k, lastLo, lastHi);
+            caps_.Middle(f, k, lo, hi);
+            caps_.Middle(k, closing, lastLo, lastHi);
             pick_[2] = k;
             for (int32_t j = lo; j <= hi; ++j)
             {
@@ -536,32 +558,14 @@ private:
                 }
                 if (ExcludedWith(opening + third.closing, diagonalTerm))
                     continue;
+                int32_t lasts[kDirectionCount];
+                int32_t lastCount = 0;
                 for (int32_t l = lastLo; l <= lastHi; ++l)
-                {
-                    if (ExcludedWith(opening + caps_.Get(k, l) + caps_.Get(l, closing), diagonalTerm))
-                        continue;
-                    pick_[3] = l;
-                    vertices_[2] = IntersectLines(lines_[k], lines_[l]);
-                    Evaluate();
-                }
+                    if (!ExcludedWith(opening + caps_.Get(k, l) + caps_.Get(l, closing), diagonalTerm))
+                        lasts[lastCount++] = l;
+                EvaluateLastLines(lasts, lastCount);
             }
         }
-    }
-
-    // The last lines l of k's window that can close the polygon to the first line.
-    void LastRange(int32_t k, int32_t& lo, int32_t& hi) const
-    {
-        Window(k, lo, hi);
-        lo = std::max(lo, feasibleFirst_[0]);
-        hi = std::min(hi, feasibleLast_[0]);
-    }
-
-    // The second lines j of the first line's window [firstLo, firstHi] whose window holds k.
-    void SecondRange(int32_t k, int32_t firstLo, int32_t firstHi, int32_t& lo, int32_t& hi) const
-    {
-        CodeRange(codes_[k] - shape_.turnMax, codes_[k] - shape_.turnMin, lo, hi);
-        lo = std::max(lo, firstLo);
-        hi = std::min(hi, firstHi);
     }
 
     // True when polygons with caps of at least this sum cannot reach the best score: their
@@ -654,6 +658,74 @@ private:
         Evaluate();
     }
 
+    // Evaluate for the quadrilaterals of the current first three lines and each last line in
+    // order: the vertices, area, sides and diagonals of four at a time by Evaluate's own
+    // arithmetic, operation for operation; each polygon then meets the best score as it stands.
+    void EvaluateLastLines(const int32_t* lasts, int32_t count)
+    {
+        const SupportLine& f = lines_[pick_[0]];
+        const SupportLine& k = lines_[pick_[2]];
+        const Point2 v0 = vertices_[0], v1 = vertices_[1];
+        const __m128 fc = _mm_set1_ps(f.cosine), fs = _mm_set1_ps(f.sine), fd = _mm_set1_ps(f.support);
+        const __m128 kc = _mm_set1_ps(k.cosine), ks = _mm_set1_ps(k.sine), kd = _mm_set1_ps(k.support);
+        const __m128 x0 = _mm_set1_ps(v0.x), y0 = _mm_set1_ps(v0.y), x1 = _mm_set1_ps(v1.x), y1 = _mm_set1_ps(v1.y);
+        for (int32_t g = 0; g < count; g += 4)
+        {
+            alignas(16) float lc[4], ls[4], ld[4];
+            for (int32_t i = 0; i < 4; ++i)
+            {
+                const SupportLine& l = lines_[lasts[std::min(g + i, count - 1)]];
+                lc[i] = l.cosine, ls[i] = l.sine, ld[i] = l.support;
+            }
+            __m128 c = _mm_load_ps(lc), sn = _mm_load_ps(ls), d = _mm_load_ps(ld);
+            // Vertex 2 = IntersectLines(k, l), vertex 3 = IntersectLines(l, f).
+            __m128 det2 = _mm_sub_ps(_mm_mul_ps(kc, sn), _mm_mul_ps(ks, c));
+            __m128 x2 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(ks, d), _mm_mul_ps(kd, sn)), det2);
+            __m128 y2 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(kd, c), _mm_mul_ps(kc, d)), det2);
+            __m128 det3 = _mm_sub_ps(_mm_mul_ps(c, fs), _mm_mul_ps(sn, fc));
+            __m128 x3 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(sn, fd), _mm_mul_ps(d, fs)), det3);
+            __m128 y3 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(d, fc), _mm_mul_ps(c, fd)), det3);
+            auto cross = [](__m128 ax, __m128 ay, __m128 bx, __m128 by) {
+                return _mm_sub_ps(_mm_mul_ps(ax, by), _mm_mul_ps(bx, ay));
+            };
+            __m128 shoelace = _mm_add_ps(_mm_setzero_ps(), cross(x0, y0, x1, y1));
+            shoelace = _mm_add_ps(shoelace, cross(x1, y1, x2, y2));
+            shoelace = _mm_add_ps(shoelace, cross(x2, y2, x3, y3));
+            shoelace = _mm_add_ps(shoelace, cross(x3, y3, x0, y0));
+            auto squared = [](__m128 ax, __m128 ay, __m128 bx, __m128 by) {
+                __m128 dx = _mm_sub_ps(ax, bx), dy = _mm_sub_ps(ay, by);
+                return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+            };
+            alignas(16) float area[4], side[4][4], d02[4], d13[4], vx2[4], vy2[4], vx3[4], vy3[4];
+            _mm_store_ps(area, _mm_mul_ps(_mm_set1_ps(0.5f), shoelace));
+            _mm_store_ps(side[0], squared(x0, y0, x1, y1));
+            _mm_store_ps(side[1], squared(x1, y1, x2, y2));
+            _mm_store_ps(side[2], squared(x2, y2, x3, y3));
+            _mm_store_ps(side[3], squared(x3, y3, x0, y0));
+            _mm_store_ps(d02, Sqrt4(squared(x0, y0, x2, y2)));
+            _mm_store_ps(d13, Sqrt4(squared(x1, y1, x3, y3)));
+            _mm_store_ps(vx2, x2), _mm_store_ps(vy2, y2), _mm_store_ps(vx3, x3), _mm_store_ps(vy3, y3);
+            for (int32_t i = 0; i < 4 && g + i < count; ++i)
+            {
+                pick_[3] = lasts[g + i];
+                float best = *bestScore_;
+                if (!(best > area[i] || (best == area[i] && EqualWins())))
+                    continue;
+                float shortest = area[i] * shape_.sideFactor;
+                shortest *= shortest;
+                if (!(side[0][i] > shortest && side[1][i] > shortest && side[2][i] > shortest && side[3][i] > shortest))
+                    continue;
+                float diagonals = d13[i] >= d02[i] ? d02[i] : d13[i];
+                float score = area[i] + weight_ * diagonals;
+                if (!(best > score || (best == score && EqualWins())))
+                    continue;
+                vertices_[2] = Point2(vx2[i], vy2[i]);
+                vertices_[3] = Point2(vx3[i], vy3[i]);
+                Accept(score, uint16_t(d13[i] >= d02[i] ? 1 : 2));
+            }
+        }
+    }
+
     // Whether an equal score displaces the best: the earlier polygon in lexicographic order
     // wins among this search's own, and this search wins over the one the best came from when
     // acceptEqual says so.
@@ -690,9 +762,16 @@ private:
         float score = area + weight_ * diagonals;
         if (!(best > score || (best == score && EqualWins())))
             return;
+        Accept(score, row);
+    }
+
+    // The polygon of pick_ and vertices_ becomes the best with this score and row.
+    void Accept(float score, uint16_t row)
+    {
+        int32_t n = shape_.edgeCount;
         *bestScore_ = score;
         UpdateCeiling();
-        std::copy(v, v + n, out_);
+        std::copy(vertices_, vertices_ + n, out_);
         std::copy(pick_, pick_ + n, bestPick_);
         found_ = true;
         result_ = uint16_t(n | row << 8);
