@@ -216,6 +216,27 @@ public:
     float Get(int32_t a, int32_t b) const { return caps_[a][b - a - 1]; }
     // The least cap of line a with any line of its window (infinite when there is none).
     float RowLeast(int32_t a) const { return rowLeast_[a]; }
+    // The least of cap(a, c) + cap(c, b) over the lines c in [lo, hi] (infinite when empty);
+    // every c must have b in its window and be in a's. Four lines at a time, from the rows
+    // and from the columns kept apart so that both run along c.
+    float LeastThrough(int32_t a, int32_t b, int32_t lo, int32_t hi) const
+    {
+        if (lo > hi)
+            return kInfinity;
+        const float* fromA = &caps_[a][lo - a - 1];
+        const float* toB = &columns_[b][lo - b + kMaxReach];
+        int32_t count = hi - lo + 1;
+        __m128 least4 = _mm_set1_ps(kInfinity);
+        int32_t i = 0;
+        for (; i + 4 <= count; i += 4)
+            least4 = _mm_min_ps(least4, _mm_add_ps(_mm_loadu_ps(fromA + i), _mm_loadu_ps(toB + i)));
+        least4 = _mm_min_ps(least4, _mm_movehl_ps(least4, least4));
+        least4 = _mm_min_ss(least4, _mm_shuffle_ps(least4, least4, 1));
+        float least = _mm_cvtss_f32(least4);
+        for (; i < count; ++i)
+            least = std::min(least, fromA[i] + toB[i]);
+        return least;
+    }
 
 private:
     // The caps of line a with the lines b in [begin, last).
@@ -253,7 +274,10 @@ private:
         }
         float least = kInfinity;
         for (int32_t b = begin; b < last; ++b)
+        {
             least = std::min(least, row[b - a - 1]);
+            columns_[b][a - b + kMaxReach] = row[b - a - 1];
+        }
         rowLeast_[a] = least;
     }
 
@@ -297,6 +321,7 @@ private:
     double prefix_[2 * kDirectionCount];
     float caps_[kDirectionCount][kMaxReach];
     float rowLeast_[kDirectionCount];
+    float columns_[2 * kDirectionCount][kMaxReach]; // cap(a, b) at [b][a - b + kMaxReach]
 };
 
 // The n-edge polygons over the candidate lines: n lines at increasing list positions whose
@@ -431,13 +456,7 @@ private:
     // The least of cap(a, c) + cap(c, b) over the lines c in [lo, hi] (kNone when empty). The
     // sum is not convex in c's direction where the candidates skip the corners of G, so every
     // line is tried.
-    float LeastMiddle(int32_t a, int32_t b, int32_t lo, int32_t hi) const
-    {
-        float best = kNone;
-        for (int32_t c = lo; c <= hi; ++c)
-            best = std::min(best, caps_.Get(a, c) + caps_.Get(c, b));
-        return best;
-    }
+    float LeastMiddle(int32_t a, int32_t b, int32_t lo, int32_t hi) const { return caps_.LeastThrough(a, b, lo, hi); }
 
     // One edge c between q and the first line.
     float LeastOneEdge(int32_t q) const
