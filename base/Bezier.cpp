@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace Vorn
 {
 
@@ -131,6 +133,63 @@ Box2 QuadraticBezier2::CalcBounds() const
     Interval x = CalcExtentX();
     Interval y = CalcExtentY();
     return {x.min, y.min, x.max, y.max};
+}
+
+namespace
+{
+
+// The x and y coordinates of two points in four lanes: (a.x, a.y, b.x, b.y).
+__m128 LoadPoints(const Point2& a, const Point2& b)
+{
+    return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&a)),
+        reinterpret_cast<const __m64*>(&b));
+}
+
+__m128 Select(__m128 mask, __m128 chosen, __m128 other)
+{
+    return _mm_or_ps(_mm_and_ps(mask, chosen), _mm_andnot_ps(mask, other));
+}
+
+// QuadraticExtent with the guard, in each lane: lanes of values a, b, c at p0, p1, p2. The
+// operands of every operation are those of the scalar form, so each lane gets its bits; min and
+// max take their operands swapped because std::min(x, y) is y < x ? y : x, and _mm_min_ps(y, x)
+// is that.
+void QuadraticExtents(__m128 a, __m128 b, __m128 c, __m128& low, __m128& high)
+{
+    low = _mm_min_ps(c, a);
+    high = _mm_max_ps(c, a);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 two = _mm_set1_ps(2.0f);
+    __m128 d = _mm_add_ps(_mm_sub_ps(a, _mm_mul_ps(two, b)), c);
+    __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), d);
+    __m128 t = _mm_div_ps(_mm_sub_ps(a, b), d);
+    __m128 inside = _mm_and_ps(_mm_cmpgt_ps(magnitude, _mm_set1_ps(kFloatMin)),
+        _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_cmplt_ps(t, one)));
+    __m128 u = _mm_sub_ps(one, t);
+    __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_mul_ps(u, u)), _mm_mul_ps(b, _mm_mul_ps(_mm_mul_ps(two, t), u))),
+        _mm_mul_ps(c, _mm_mul_ps(t, t)));
+    low = Select(inside, _mm_min_ps(v, low), low);
+    high = Select(inside, _mm_max_ps(v, high), high);
+}
+
+} // namespace
+
+void CalcQuadraticBounds(int32_t count, const QuadraticBezier2* curves, Box2* bounds)
+{
+    static_assert(sizeof(Box2) == 4 * sizeof(float) && sizeof(Point2) == 2 * sizeof(float));
+    for (int32_t i = 0; i < count; i += 2)
+    {
+        // An odd last curve fills both halves.
+        const QuadraticBezier2& first = curves[i];
+        const QuadraticBezier2& second = curves[i + 1 < count ? i + 1 : i];
+        __m128 low, high;
+        QuadraticExtents(LoadPoints(first.p0, second.p0), LoadPoints(first.p1, second.p1),
+            LoadPoints(first.p2, second.p2), low, high);
+        // Box2 is (min.x, min.y, max.x, max.y).
+        _mm_storeu_ps(&bounds[i].min.x, _mm_movelh_ps(low, high));
+        if (i + 1 < count)
+            _mm_storeu_ps(&bounds[i + 1].min.x, _mm_movehl_ps(high, low));
+    }
 }
 
 QuadraticBezier2 QuadraticBezier2::GetSubcurve(float t0, float t1) const

@@ -5,6 +5,8 @@
 #include "base/Box.h"
 #include "base/Vector.h"
 
+#include <cstdint>
+
 namespace Vorn
 {
 
@@ -40,6 +42,10 @@ struct QuadraticBezier2
     // linear along direction (the parameter is neither range- nor zero-tested).
     Point2 CalcExtremePoint(const Vector2& direction) const;
 };
+
+// bounds[i] = curves[i].CalcBounds() for i < count, to the same bits, two curves at a time: band
+// building bounds every curve of a glyph.
+void CalcQuadraticBounds(int32_t count, const QuadraticBezier2* curves, Box2* bounds);
 
 struct QuadraticBezier3
 {

@@ -383,12 +383,12 @@ Box2 CalcCurveBounds(int32_t count, const QuadraticBezier2* curves, CurveWorkspa
 {
     if (count <= 0)
         return Box2{Point2(0.0f, 0.0f), Point2(0.0f, 0.0f)};
+    CalcQuadraticBounds(count, curves, workspace->tightBounds);
     Box2 result;
     for (int32_t i = 0; i < count; ++i)
     {
         const QuadraticBezier2& c = curves[i];
-        Box2 tight = c.CalcBounds();
-        workspace->tightBounds[i] = tight;
+        const Box2& tight = workspace->tightBounds[i];
         workspace->hullBounds[i] = Box2{
             Point2(std::min(std::min(c.p0.x, c.p1.x), c.p2.x), std::min(std::min(c.p0.y, c.p1.y), c.p2.y)),
             Point2(std::max(std::max(c.p0.x, c.p1.x), c.p2.x), std::max(std::max(c.p0.y, c.p1.y), c.p2.y))};

@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace Vorn
 {
@@ -117,6 +119,60 @@ TEST(Bezier, BoundsMatchDenseSampling)
             Coordinates3(&c3.p0, 4, axis, v);
             ExpectRange(v, 3, c3lo[axis], c3hi[axis]);
         }
+    }
+}
+
+// The batched bounds give the bits of CalcBounds for every curve, odd counts included: random
+// curves, curves built from special values (signed zeros, the smallest normal float and a
+// subnormal, huge values, infinities, NaN), straight and degenerate ones.
+TEST(Bezier, BatchedBoundsMatchOneAtATime)
+{
+    const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, FLT_MIN, FLT_MIN / 8.0f, 1e-30f, 1e30f, FLT_MAX, -FLT_MAX,
+        INFINITY, -INFINITY, NAN, 0.5f, 2.0f};
+    const int specialCount = int(sizeof(special) / sizeof(special[0]));
+    Random random{7};
+    std::vector<QuadraticBezier2> curves;
+    for (int n = 0; n < 4000; ++n)
+    {
+        QuadraticBezier2 q{random.NextPoint2(), random.NextPoint2(), random.NextPoint2()};
+        float* coordinates = &q.p0.x;
+        switch (n % 4)
+        {
+        case 0: // random
+            break;
+        case 1: // some coordinates special
+            for (int k = 0; k < 6; ++k)
+                if (random.Next(0, 1) < 0.4f)
+                    coordinates[k] = special[int(random.Next(0, float(specialCount))) % specialCount];
+            break;
+        case 2: // straight, or p1 on p0
+            if (n % 8 == 2)
+                q.p1 = q.p2;
+            else
+                q.p1 = q.p0;
+            break;
+        default: // p1 almost halfway: the denominator a - 2b + c nearly vanishes
+            q.p1 = Point2((q.p0.x + q.p2.x) * 0.5f, (q.p0.y + q.p2.y) * 0.5f);
+            q.p1.x = std::nextafter(q.p1.x, n % 8 == 3 ? INFINITY : -INFINITY);
+            break;
+        }
+        curves.push_back(q);
+    }
+    // Denominators of exactly +-FLT_MIN with the parameter 1/2: the guard drops the extremum.
+    curves.push_back({Point2(0.0f, 0.0f), Point2(-FLT_MIN / 2.0f, FLT_MIN / 2.0f), Point2(0.0f, 0.0f)});
+    curves.push_back({Point2(0.0f, 1.0f), Point2(FLT_MIN, 1.0f - FLT_MIN), Point2(FLT_MIN * 2.0f, 1.0f)});
+    for (int count : {int(curves.size()), int(curves.size()) - 1, 1, 0})
+    {
+        std::vector<Box2> bounds(curves.size() + 1, Box2(1.0f, 2.0f, 3.0f, 4.0f));
+        CalcQuadraticBounds(count, curves.data(), bounds.data());
+        for (int i = 0; i < count; ++i)
+        {
+            Box2 expected = curves[i].CalcBounds();
+            ASSERT_EQ(std::memcmp(&bounds[i], &expected, sizeof(Box2)), 0) << "curve " << i;
+        }
+        // Nothing past the count is written.
+        EXPECT_EQ(bounds[size_t(count)].min.x, 1.0f);
+        EXPECT_EQ(bounds[size_t(count)].max.y, 4.0f);
     }
 }
 
