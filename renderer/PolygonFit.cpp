@@ -847,23 +847,24 @@ public:
         }
         if (!std::isfinite(largest) || !(best[0] > -kInfinity))
             return false;
-        // Each edge's inward unit normal and offset: n . q - offset is q's depth behind it.
-        double margin = 1e-4 * largest;
-        edgeCount_ = 0;
+        // Each edge's inward unit normal and offset: n . q - offset is q's depth behind it,
+        // less the margin. The depths are taken in float, whose rounding (a few units of 2^-24
+        // of the largest coordinate) the margin dwarfs. Edges of no length stand in front of
+        // every point.
+        float margin = 1e-4f * largest;
+        int32_t edgeCount = 0;
         for (int32_t k = 0; k < kCorners; ++k)
         {
             const Point2& u = corner[k];
             const Point2& w = corner[(k + 1) % kCorners];
             double dx = double(w.x) - u.x, dy = double(w.y) - u.y;
             double length = std::sqrt(dx * dx + dy * dy);
-            if (!(length > 0.0))
-                continue;
-            nx_[edgeCount_] = -dy / length;
-            ny_[edgeCount_] = dx / length;
-            offset_[edgeCount_] = nx_[edgeCount_] * u.x + ny_[edgeCount_] * u.y + margin;
-            ++edgeCount_;
+            nx_[k] = length > 0.0 ? float(-dy / length) : 0.0f;
+            ny_[k] = length > 0.0 ? float(dx / length) : 0.0f;
+            offset_[k] = length > 0.0 ? nx_[k] * u.x + ny_[k] * u.y + margin : -kInfinity;
+            edgeCount += length > 0.0;
         }
-        return edgeCount_ >= 3;
+        return edgeCount >= 3;
     }
 
     // True when the curve's three points are all deep inside.
@@ -872,14 +873,15 @@ public:
 private:
     bool Deep(const Point2& q) const
     {
-        for (int32_t k = 0; k < edgeCount_; ++k)
-            if (!(nx_[k] * q.x + ny_[k] * q.y > offset_[k]))
-                return false;
-        return true;
+        const __m128 x = _mm_set1_ps(q.x), y = _mm_set1_ps(q.y);
+        __m128 front = _mm_cmpgt_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(nx_), x), _mm_mul_ps(_mm_load_ps(ny_), y)),
+            _mm_load_ps(offset_));
+        __m128 back = _mm_cmpgt_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(nx_ + 4), x), _mm_mul_ps(_mm_load_ps(ny_ + 4), y)),
+            _mm_load_ps(offset_ + 4));
+        return _mm_movemask_ps(_mm_and_ps(front, back)) == 15;
     }
 
-    int32_t edgeCount_ = 0;
-    double nx_[8], ny_[8], offset_[8];
+    alignas(16) float nx_[8], ny_[8], offset_[8];
 };
 
 // The supports of the 128 directions over every curve: line e has direction table entry 2e,
