@@ -347,7 +347,9 @@ private:
     float rowLeast_[kDirectionCount];
     int32_t begin_[kDirectionCount], stop_[kDirectionCount]; // the windows, as in Init
     int32_t holderFirst_[2 * kDirectionCount], holderLast_[2 * kDirectionCount];
-    float columns_[2 * kDirectionCount][kMaxReach]; // cap(a, b) at [b][a - b + kMaxReach]
+    // cap(a, b) at [b][a - b + kMaxReach]; b is at most kMaxReach past the last line a, and
+    // LeastThrough reads only columns that some window reaches.
+    float columns_[kDirectionCount + kMaxReach][kMaxReach];
 };
 
 // The n-edge polygons over the candidate lines: n lines at increasing list positions whose
@@ -399,22 +401,30 @@ private:
     static constexpr float kNone = std::numeric_limits<float>::infinity();
     static constexpr float kUnknown = -1.0f; // caps are never negative
 
-    // firstAtLeast_[c]: the first position whose code is at least c (lineCount_ when none),
-    // for c up to 2 turns; the windows of every line follow from it.
+    // firstAtLeast_[c]: the first position whose code is at least c << codeShift_ (lineCount_
+    // when none), for codes up to 2 turns; the windows of every line follow from it. The codes
+    // of a list share their low zero bits (every second or fourth code), which the index drops.
     void IndexCodes()
     {
+        int32_t common = 4;
+        for (int32_t q = 0; q < lineCount_; ++q)
+            common |= codes_[q];
+        codeShift_ = common & 1 ? 0 : common & 2 ? 1 : 2;
         int32_t c = 0;
         for (int32_t q = 0; q < lineCount_; ++q)
-            for (; c <= codes_[q]; ++c)
+            for (; c <= codes_[q] >> codeShift_; ++c)
                 firstAtLeast_[c] = q;
-        std::fill(firstAtLeast_ + c, firstAtLeast_ + 2 * kFullTurn + 1, lineCount_);
+        std::fill(firstAtLeast_ + c, firstAtLeast_ + (2 * kFullTurn >> codeShift_) + 1, lineCount_);
     }
+
+    // The first position whose code is at least c, for 0 <= c <= 2 turns.
+    int32_t FirstAtLeast(int32_t c) const { return firstAtLeast_[(c + (1 << codeShift_) - 1) >> codeShift_]; }
 
     // Positions q with low <= code(q) <= high, as [first, last] (empty when first > last).
     void CodeRange(int32_t low, int32_t high, int32_t& first, int32_t& last) const
     {
-        first = firstAtLeast_[std::clamp(low, 0, 2 * kFullTurn)];
-        last = high < 0 ? -1 : firstAtLeast_[std::min(high + 1, 2 * kFullTurn)] - 1;
+        first = FirstAtLeast(std::clamp(low, 0, 2 * kFullTurn));
+        last = high < 0 ? -1 : firstAtLeast_[std::min((high >> codeShift_) + 1, 2 * kFullTurn >> codeShift_)] - 1;
     }
 
     // Least(k, q): the least sum of caps from line q back to the first line with k more edges
@@ -648,7 +658,7 @@ private:
     {
         for (int32_t m = 0; m < 4; ++m)
         {
-            int32_t q = firstAtLeast_[m * kFullTurn / 4];
+            int32_t q = FirstAtLeast(m * kFullTurn / 4);
             if (q >= lineCount_ || codes_[q] != m * kFullTurn / 4)
                 return;
             pick_[m] = q;
@@ -791,6 +801,7 @@ private:
     int32_t bestPick_[kMaxEdges];
     Point2 vertices_[kMaxEdges]; // vertex m: corner of the lines of edges m and m + 1
     float least_[kMaxEdges - 1][kDirectionCount];
+    int32_t codeShift_ = 0;
     int32_t firstAtLeast_[2 * kFullTurn + 1];
     double diagonalFloor_ = 0.0;
     double capCeiling_ = 0.0; // caps plus diagonal term above this are excluded
