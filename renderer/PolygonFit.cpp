@@ -1150,6 +1150,15 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         corner[i] = {a.x, a.y};
         extent = std::max(extent, std::max(std::fabs(double(a.x)), std::fabs(double(a.y))));
     }
+    // The largest coordinate of the curves: the scale of the float prefilter's rounding.
+    double largest = 0.0;
+    for (int32_t g = 0; g < glyphCount; ++g)
+        for (int32_t k = 0; k < curveCounts[g]; ++k)
+        {
+            const QuadraticBezier2& c = curveLists[g][k];
+            largest = std::max(largest, double(std::max(std::max(std::max(std::fabs(c.p0.x), std::fabs(c.p0.y)),
+                std::max(std::fabs(c.p1.x), std::fabs(c.p1.y))), std::max(std::fabs(c.p2.x), std::fabs(c.p2.y)))));
+        }
     // The spacing of half floats around the polygon's largest coordinate.
     int exponent = 0;
     std::frexp(extent, &exponent);
@@ -1175,37 +1184,70 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         }
         if (!(twiceArea > 0.0))
             return false;
-        bool contained = true;
+        // Each edge's outward normal m (not of unit length), the limit m . q <= limit of its
+        // inside, and the largest excess of a curve over it.
+        double mx[6], my[6], limit[6], length[6], excess[6];
+        // The same in float, four edges to a vector, with the limit lowered by more than the
+        // float rounding of the projections and the margin below: a curve whose points all
+        // project below it in float passes the double test below too, and is skipped at once.
+        alignas(16) float fx[8], fy[8], low[8];
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            fx[i] = 0.0f, fy[i] = 0.0f, low[i] = kInfinity;
+        }
         for (int32_t i = 0; i < n; ++i)
         {
             const Point2& a = h[i];
             const Point2& b = h[(i + 1) % n];
-            double mx = double(b.y) - a.y, my = -(double(b.x) - a.x);
-            double length = std::sqrt(mx * mx + my * my);
-            if (!(length > 0.0))
+            mx[i] = double(b.y) - a.y, my[i] = -(double(b.x) - a.x);
+            length[i] = std::sqrt(mx[i] * mx[i] + my[i] * my[i]);
+            limit[i] = mx[i] * a.x + my[i] * a.y;
+            excess[i] = -std::numeric_limits<double>::infinity();
+            if (!(length[i] > 0.0))
                 continue; // a zero edge: its neighbours bound the polygon
-            double limit = mx * a.x + my * a.y;
-            double excess = -std::numeric_limits<double>::infinity();
-            for (int32_t g = 0; g < glyphCount; ++g)
+            double scale = (std::fabs(mx[i]) + std::fabs(my[i])) * largest;
+            fx[i] = float(mx[i]), fy[i] = float(my[i]);
+            low[i] = float(limit[i] - 1e-6 * scale - 1e-6 * std::fabs(limit[i]));
+        }
+        int32_t edgeMask = (1 << n) - 1;
+        for (int32_t g = 0; g < glyphCount; ++g)
+        {
+            for (int32_t k = 0; k < curveCounts[g]; ++k)
             {
-                for (int32_t k = 0; k < curveCounts[g]; ++k)
+                const QuadraticBezier2& c = curveLists[g][k];
+                int32_t inside = 0;
+                for (int32_t e = 0; e < n; e += 4)
                 {
-                    const QuadraticBezier2& c = curveLists[g][k];
-                    double p0 = mx * c.p0.x + my * c.p0.y;
-                    double p1 = mx * c.p1.x + my * c.p1.y;
-                    double p2 = mx * c.p2.x + my * c.p2.y;
+                    const __m128 ex = _mm_load_ps(fx + e), ey = _mm_load_ps(fy + e), el = _mm_load_ps(low + e);
+                    auto below = [&](const Point2& q) {
+                        return _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(ex, _mm_set1_ps(q.x)), _mm_mul_ps(ey, _mm_set1_ps(q.y))), el);
+                    };
+                    inside |= _mm_movemask_ps(_mm_and_ps(_mm_and_ps(below(c.p0), below(c.p1)), below(c.p2))) << e;
+                }
+                for (int32_t rest = edgeMask & ~inside; rest != 0; rest &= rest - 1)
+                {
+                    int32_t i = __builtin_ctz(unsigned(rest));
+                    if (!(length[i] > 0.0))
+                        continue;
+                    double p0 = mx[i] * c.p0.x + my[i] * c.p0.y;
+                    double p1 = mx[i] * c.p1.x + my[i] * c.p1.y;
+                    double p2 = mx[i] * c.p2.x + my[i] * c.p2.y;
                     // The curve's projections are weighted means of these three, so a curve
                     // whose points all project clearly inside the edge cannot pass it; only
                     // an excess above zero is used.
                     double margin = 1e-9 * (std::fabs(p0) + std::fabs(p1) + std::fabs(p2));
-                    if (p0 + margin < limit && p1 + margin < limit && p2 + margin < limit)
+                    if (p0 + margin < limit[i] && p1 + margin < limit[i] && p2 + margin < limit[i])
                         continue;
-                    excess = std::max(excess, MaxProjection(p0, p1, p2) - limit);
+                    excess[i] = std::max(excess[i], MaxProjection(p0, p1, p2) - limit[i]);
                 }
             }
-            if (excess > 0.0)
+        }
+        bool contained = true;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            if (excess[i] > 0.0)
             {
-                offset[i] += excess / length + step;
+                offset[i] += excess[i] / length[i] + step;
                 contained = false;
             }
         }
