@@ -262,6 +262,37 @@ public:
         return least;
     }
 
+    // The lines c in [lo, hi], in order, for which opening + cap(a, c) + cap(c, b) (in float)
+    // plus extra (in double) is not above ceiling; their count. Every c must have b in its
+    // window and be in a's. Four lines at a time, with no branch per line.
+    int32_t KeepThrough(int32_t a, int32_t b, int32_t lo, int32_t hi, float opening, double extra, double ceiling,
+        int32_t* kept) const
+    {
+        const float* fromA = &caps_[a][lo - a - 1];
+        const float* toB = &columns_[b][lo - b + kMaxReach];
+        int32_t count = hi - lo + 1, keptCount = 0, i = 0;
+        const __m128 open4 = _mm_set1_ps(opening);
+        const __m128d extra2 = _mm_set1_pd(extra), ceiling2 = _mm_set1_pd(ceiling);
+        for (; i + 4 <= count; i += 4)
+        {
+            __m128 sum = _mm_add_ps(_mm_add_ps(open4, _mm_loadu_ps(fromA + i)), _mm_loadu_ps(toB + i));
+            __m128d low = _mm_add_pd(_mm_cvtps_pd(sum), extra2);
+            __m128d high = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(sum, sum)), extra2);
+            int above = _mm_movemask_pd(_mm_cmpgt_pd(low, ceiling2)) | _mm_movemask_pd(_mm_cmpgt_pd(high, ceiling2)) << 2;
+            for (int32_t m = 0; m < 4; ++m)
+            {
+                kept[keptCount] = lo + i + m;
+                keptCount += (above >> m & 1) ^ 1;
+            }
+        }
+        for (; i < count; ++i)
+        {
+            kept[keptCount] = lo + i;
+            keptCount += !(double(opening + fromA[i] + toB[i]) + extra > ceiling);
+        }
+        return keptCount;
+    }
+
 private:
     // The caps of line a with the lines b in [begin, last).
     void FillRow(int32_t a, int32_t begin, int32_t last)
@@ -539,12 +570,16 @@ private:
             }
             thirds[t] = {k, opening, closingCaps};
         }
+        // The first and third lines do not change along the loop over second lines: their
+        // distance rules are set up once (a product for the division; the bound leaves room).
+        const LineReach reachF(lines_[f]);
         for (int32_t t = 0; t < thirdCount; ++t)
         {
             const Third& third = thirds[t];
             if (Excluded(third.opening + third.closing))
                 break;
             int32_t k = third.position;
+            const LineReach reachK(lines_[k]);
             int32_t lo, hi, lastLo, lastHi;
             caps_.Middle(f, k, lo, hi);
             caps_.Middle(k, closing, lastLo, lastHi);
@@ -563,16 +598,13 @@ private:
                 double diagonalTerm = diagonalFloor_;
                 if (weight_ > 0.0f)
                 {
-                    double nearer = std::min(LineDistance(lines_[k], vertices_[0]), LineDistance(lines_[f], vertices_[1]));
+                    double nearer = std::min(reachK.Distance(vertices_[0]), reachF.Distance(vertices_[1]));
                     diagonalTerm = std::max(diagonalTerm, weight_ * (nearer * (1.0 - 1e-5) - 1e-5 * caps_.Extent()));
                 }
                 if (ExcludedWith(opening + third.closing, diagonalTerm))
                     continue;
                 int32_t lasts[kDirectionCount];
-                int32_t lastCount = 0;
-                for (int32_t l = lastLo; l <= lastHi; ++l)
-                    if (!ExcludedWith(opening + caps_.Get(k, l) + caps_.Get(l, closing), diagonalTerm))
-                        lasts[lastCount++] = l;
+                int32_t lastCount = caps_.KeepThrough(k, closing, lastLo, lastHi, opening, diagonalTerm, capCeiling_, lasts);
                 EvaluateLastLines(lasts, lastCount);
             }
         }
@@ -589,11 +621,15 @@ private:
     void UpdateCeiling() { capCeiling_ = ScoreCeiling(*bestScore_, caps_.Slack()) - caps_.Area(); }
 
     // Distance from a point to a line.
-    static double LineDistance(const SupportLine& line, const Point2& p)
+    struct LineReach
     {
-        double c = line.cosine, s = line.sine;
-        return std::fabs(c * p.x + s * p.y + line.support) / std::sqrt(c * c + s * s);
-    }
+        explicit LineReach(const SupportLine& line)
+            : c(line.cosine), s(line.sine), d(line.support), inverseNorm(1.0 / std::sqrt(c * c + s * s))
+        {
+        }
+        double Distance(const Point2& p) const { return std::fabs(c * p.x + s * p.y + d) * inverseNorm; }
+        double c, s, d, inverseNorm;
+    };
 
     void Descend(int32_t depth, double caps)
     {
@@ -707,16 +743,32 @@ private:
                 return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
             };
             alignas(16) float area[4], side[4][4], d02[4], d13[4], vx2[4], vy2[4], vx3[4], vy3[4];
-            _mm_store_ps(area, _mm_mul_ps(_mm_set1_ps(0.5f), shoelace));
-            _mm_store_ps(side[0], squared(x0, y0, x1, y1));
-            _mm_store_ps(side[1], squared(x1, y1, x2, y2));
-            _mm_store_ps(side[2], squared(x2, y2, x3, y3));
-            _mm_store_ps(side[3], squared(x3, y3, x0, y0));
-            _mm_store_ps(d02, Sqrt4(squared(x0, y0, x2, y2)));
-            _mm_store_ps(d13, Sqrt4(squared(x1, y1, x3, y3)));
+            __m128 area4 = _mm_mul_ps(_mm_set1_ps(0.5f), shoelace);
+            __m128 side4[4] = {squared(x0, y0, x1, y1), squared(x1, y1, x2, y2), squared(x2, y2, x3, y3), squared(x3, y3, x0, y0)};
+            __m128 d02v = Sqrt4(squared(x0, y0, x2, y2)), d13v = Sqrt4(squared(x1, y1, x3, y3));
+            // The polygons that may pass the tests below against the best score as it stands
+            // (which only falls), by the same float operations: the rest are not looked at.
+            const __m128 best4 = _mm_set1_ps(*bestScore_);
+            __m128 shortest4 = _mm_mul_ps(area4, _mm_set1_ps(shape_.sideFactor));
+            shortest4 = _mm_mul_ps(shortest4, shortest4);
+            __m128 longer = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(side4[0], shortest4), _mm_cmpgt_ps(side4[1], shortest4)),
+                _mm_and_ps(_mm_cmpgt_ps(side4[2], shortest4), _mm_cmpgt_ps(side4[3], shortest4)));
+            __m128 firstShorter = _mm_cmpge_ps(d13v, d02v);
+            __m128 diagonals4 = _mm_or_ps(_mm_and_ps(firstShorter, d02v), _mm_andnot_ps(firstShorter, d13v));
+            __m128 score4 = _mm_add_ps(area4, _mm_mul_ps(_mm_set1_ps(weight_), diagonals4));
+            int open = _mm_movemask_ps(_mm_and_ps(_mm_and_ps(_mm_cmpnlt_ps(best4, area4), longer), _mm_cmpnlt_ps(best4, score4)));
+            open &= (1 << std::min(4, count - g)) - 1;
+            if (open == 0)
+                continue;
+            _mm_store_ps(area, area4);
+            for (int32_t m = 0; m < 4; ++m)
+                _mm_store_ps(side[m], side4[m]);
+            _mm_store_ps(d02, d02v);
+            _mm_store_ps(d13, d13v);
             _mm_store_ps(vx2, x2), _mm_store_ps(vy2, y2), _mm_store_ps(vx3, x3), _mm_store_ps(vy3, y3);
-            for (int32_t i = 0; i < 4 && g + i < count; ++i)
+            for (; open != 0; open &= open - 1)
             {
+                int32_t i = __builtin_ctz(unsigned(open));
                 pick_[3] = lasts[g + i];
                 float best = *bestScore_;
                 if (!(best > area[i] || (best == area[i] && EqualWins())))
@@ -832,7 +884,6 @@ public:
     {
         // The start points extreme along x, x + y, y, y - x and their opposites: corners of
         // the outline's hull in counter-clockwise order.
-        constexpr int32_t kCorners = 8;
         const float axis[kCorners][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
         float best[kCorners];
         Point2 corner[kCorners];
@@ -858,6 +909,8 @@ public:
         }
         if (!std::isfinite(largest) || !(best[0] > -kInfinity))
             return false;
+        largest_ = largest;
+        std::copy(corner, corner + kCorners, corner_);
         // Each edge's inward unit normal and offset: n . q - offset is q's depth behind it,
         // less the margin. The depths are taken in float, whose rounding (a few units of 2^-24
         // of the largest coordinate) the margin dwarfs. Edges of no length stand in front of
@@ -878,6 +931,11 @@ public:
         return edgeCount >= 3;
     }
 
+    // The largest coordinate of the curves' points.
+    float Largest() const { return largest_; }
+    static constexpr int32_t kCorners = 8;
+    const Point2& Corner(int32_t k) const { return corner_[k]; }
+
     // True when the curve's three points are all deep inside.
     bool Holds(const QuadraticBezier2& c) const { return Deep(c.p1) && Deep(c.p0) && Deep(c.p2); }
 
@@ -893,6 +951,8 @@ private:
     }
 
     alignas(16) float nx_[8], ny_[8], offset_[8];
+    float largest_ = 0.0f;
+    Point2 corner_[kCorners];
 };
 
 // The supports of the 128 directions over every curve: line e has direction table entry 2e,
@@ -918,6 +978,30 @@ void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     InnerPolygon inner;
     bool cull = inner.Init(glyphCount, curveCounts, curveLists);
+    // Curves whose values all stay clearly inside those of the inner polygon's corners (start
+    // points of curves, taken by the same rule below) change no support: the corners' curves
+    // reach at least as far. The margin is far above the float rounding of a weighted mean of
+    // projections, which are at most sqrt(2) times the largest coordinate. Without the inner
+    // polygon the bounds stay infinite and nothing is skipped.
+    float skipLow[kHalf], skipHigh[kHalf];
+    std::fill(skipLow, skipLow + kHalf, kInfinity);
+    std::fill(skipHigh, skipHigh + kHalf, -kInfinity);
+    for (int32_t k = 0; cull && k < InnerPolygon::kCorners; ++k)
+    {
+        const __m128 x = _mm_set1_ps(inner.Corner(k).x), y = _mm_set1_ps(inner.Corner(k).y);
+        for (int32_t e = 0; e < kHalf; e += 4)
+        {
+            __m128 h = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(cosine + e), x), _mm_mul_ps(_mm_loadu_ps(sine + e), y));
+            _mm_storeu_ps(skipLow + e, _mm_min_ps(h, _mm_loadu_ps(skipLow + e)));
+            _mm_storeu_ps(skipHigh + e, _mm_max_ps(h, _mm_loadu_ps(skipHigh + e)));
+        }
+    }
+    const float margin = 1e-4f * inner.Largest();
+    for (int32_t e = 0; cull && e < kHalf; ++e)
+    {
+        skipLow[e] += margin;
+        skipHigh[e] -= margin;
+    }
     for (int32_t g = 0; g < glyphCount; ++g)
     {
         for (int32_t i = 0; i < curveCounts[g]; ++i)
@@ -934,6 +1018,13 @@ void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
                 __m128 h0 = _mm_add_ps(_mm_mul_ps(cs, x0), _mm_mul_ps(sn, y0));
                 __m128 h1 = _mm_add_ps(_mm_mul_ps(cs, x1), _mm_mul_ps(sn, y1));
                 __m128 h2 = _mm_add_ps(_mm_mul_ps(cs, x2), _mm_mul_ps(sn, y2));
+                // Every value below is a weighted mean of h0, h1 and h2 up to a few units of
+                // rounding of their size: when all three stay within the skip bounds, the curve
+                // changes none of these four.
+                __m128 within = _mm_and_ps(_mm_cmplt_ps(_mm_max_ps(_mm_max_ps(h0, h1), h2), _mm_loadu_ps(skipHigh + e)),
+                    _mm_cmpgt_ps(_mm_min_ps(_mm_min_ps(h0, h1), h2), _mm_loadu_ps(skipLow + e)));
+                if (_mm_movemask_ps(within) == 15)
+                    continue;
                 // Interior extremum of h(t) = (1-t)^2 h0 + 2t(1-t) h1 + t^2 h2 at t = (h0 - h1) / a.
                 __m128 a = _mm_add_ps(_mm_sub_ps(h0, _mm_mul_ps(two, h1)), h2);
                 __m128 t = _mm_div_ps(_mm_sub_ps(h0, h1), a);
