@@ -411,7 +411,7 @@ public:
         UpdateCeiling();
         diagonalFloor_ = shape_.edgeCount == 4 ? weight_ * caps_.MinWidth() * (1.0 - 1e-6) : 0.0;
         if (shape_.edgeCount == 4)
-            TryBox();
+            TryBoxes();
         for (int32_t i = 0; i < lineCount_ && codes_[i] <= shape_.turnMax; ++i)
         {
             pick_[0] = i;
@@ -686,16 +686,23 @@ private:
         }
     }
 
-    // The quadrilateral of the four axis directions, when all four are candidates: close to the
-    // best for most glyphs, so trying it first lets the bounds prune from the start. Trying a
-    // polygon early does not change the result, which is the least score, the first in
-    // enumeration order among equals.
-    void TryBox()
+    // The rectangles of four candidate lines a quarter turn apart, at every rotation the list
+    // has: one of them is close to the best for most glyphs (round ones included), so trying
+    // them first lets the bounds prune from the start. Trying a polygon early does not change
+    // the result, which is the least score, the first in enumeration order among equals.
+    void TryBoxes()
+    {
+        for (int32_t rotation = 0; rotation < kFullTurn / 4; rotation += 1 << codeShift_)
+            TryBox(rotation);
+    }
+
+    void TryBox(int32_t rotation)
     {
         for (int32_t m = 0; m < 4; ++m)
         {
-            int32_t q = FirstAtLeast(m * kFullTurn / 4);
-            if (q >= lineCount_ || codes_[q] != m * kFullTurn / 4)
+            int32_t code = rotation + m * kFullTurn / 4;
+            int32_t q = FirstAtLeast(code);
+            if (q >= lineCount_ || codes_[q] != code)
                 return;
             pick_[m] = q;
         }
@@ -1084,15 +1091,12 @@ int32_t SelectCandidates(const SupportLine lines[kDirectionCount], int32_t step,
         __m128 dx = _mm_sub_ps(_mm_loadu_ps(cornerX + k + 1), _mm_load_ps(cornerX + k));
         __m128 dy = _mm_sub_ps(_mm_loadu_ps(cornerY + k + 1), _mm_load_ps(cornerY + k));
         __m128 squared = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-        int mask = _mm_movemask_ps(_mm_cmpgt_ps(squared, _mm_set1_ps(1e-6f)));
-        for (int32_t i = 0; i < 4; ++i)
+        for (int mask = _mm_movemask_ps(_mm_cmpgt_ps(squared, _mm_set1_ps(1e-6f))); mask != 0; mask &= mask - 1)
         {
-            if (mask & (1 << i))
-            {
-                candidates[candidateCount] = lines[(k + i) * step];
-                codes[candidateCount] = uint8_t(2 * (k + i) * step);
-                ++candidateCount;
-            }
+            int32_t i = __builtin_ctz(unsigned(mask));
+            candidates[candidateCount] = lines[(k + i) * step];
+            codes[candidateCount] = uint8_t(2 * (k + i) * step);
+            ++candidateCount;
         }
     }
     return candidateCount;
@@ -1440,16 +1444,20 @@ double TriangleAreaFloor(int32_t lineCount, const SupportLine* lines, double* ex
     cy += my;
     // The largest t for which the ellipse's support along each line's normal n,
     // n . centroid + t |L^T n|, stays within the line.
-    double t = std::numeric_limits<double>::infinity();
+    // Taken squared, with no square root per line; a line the centroid is not inside of leaves
+    // no ellipse.
+    double squaredT = std::numeric_limits<double>::infinity();
     for (int32_t k = 0; k < lineCount; ++k)
     {
         double c = lines[k].cosine, s = lines[k].sine;
         double room = -double(lines[k].support) - (c * cx + s * cy);
         double u = l00 * c + l10 * s, v = l11 * s;
-        t = std::min(t, room / std::sqrt(u * u + v * v));
+        if (!(room > 0.0))
+            return 0.0;
+        squaredT = std::min(squaredT, room * room / (u * u + v * v));
     }
-    double floor = 3.0 * std::sqrt(3.0) * t * t * l00 * l11;
-    return t > 0.0 && std::isfinite(floor) ? floor : 0.0;
+    double floor = 3.0 * std::sqrt(3.0) * squaredT * l00 * l11;
+    return std::isfinite(floor) ? floor : 0.0;
 }
 
 // FitGlyphPolygon into a scratch vertex array.
