@@ -340,14 +340,16 @@ private:
     // those distances.
     double CalcMinWidth() const
     {
-        double width = std::numeric_limits<double>::infinity();
+        // Squared, with one square root at the end; a corner that is not in front of an edge
+        // leaves no width.
+        double squaredWidth = std::numeric_limits<double>::infinity();
         int32_t far = 1; // kept below count_; the arrays run twice round, so far + 1 is valid
         for (int32_t i = 0; i < count_; ++i)
         {
             double ax = cornerX_[i], ay = cornerY_[i];
             double dx = cornerX_[i + 1] - ax, dy = cornerY_[i + 1] - ay;
-            double length = std::sqrt(dx * dx + dy * dy);
-            if (!(length > 0.0))
+            double squaredLength = dx * dx + dy * dy;
+            if (!(squaredLength > 0.0))
                 continue;
             // Distance from the edge's line times its length.
             auto height = [&](int32_t k) { return dx * (cornerY_[k] - ay) - dy * (cornerX_[k] - ax); };
@@ -360,9 +362,12 @@ private:
                 farHeight = next;
                 far = far + 1 == count_ ? 0 : far + 1;
             }
-            width = std::min(width, farHeight / length);
+            if (!(farHeight > 0.0))
+                return 0.0;
+            squaredWidth = std::min(squaredWidth, farHeight * farHeight / squaredLength);
         }
-        return std::isfinite(width) && width > 0.0 ? width : 0.0;
+        double width = std::sqrt(squaredWidth);
+        return std::isfinite(width) ? width : 0.0;
     }
 
     int32_t count_ = 0;
