@@ -504,7 +504,7 @@ std::vector<QuadraticBezier2> PiecewiseOutline(const std::vector<Point2>& corner
     return curves;
 }
 
-// The whole fit agrees with the exhaustive searches run in the specified order (triangles on
+// The whole fit agrees with the exhaustive searches run in their defining order (triangles on
 // the fine list, then quadrilaterals on the coarse list replacing them only with a lower
 // score) over the support lines of the fitter's rule. The shapes sit on both sides of the
 // point where a triangle stops beating the best quadrilateral, which is where a floor that
