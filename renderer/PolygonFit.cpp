@@ -30,6 +30,13 @@ Point2 IntersectLines(const SupportLine& a, const SupportLine& b)
         (a.support * b.cosine - a.cosine * b.support) / det);
 }
 
+// The largest magnitude of a curve's coordinates: the scale of its rounding errors.
+float LargestCoordinate(const QuadraticBezier2& c)
+{
+    return std::max(std::max(std::fabs(c.p0.x), std::fabs(c.p0.y)),
+        std::max(std::max(std::fabs(c.p1.x), std::fabs(c.p1.y)), std::max(std::fabs(c.p2.x), std::fabs(c.p2.y))));
+}
+
 struct PointD
 {
     double x, y;
@@ -906,8 +913,7 @@ public:
             for (int32_t i = 0; i < curveCounts[g]; ++i)
             {
                 const QuadraticBezier2& c = curveLists[g][i];
-                largest = std::max(largest, std::max(std::max(std::fabs(c.p0.x), std::fabs(c.p0.y)),
-                    std::max(std::max(std::fabs(c.p1.x), std::fabs(c.p1.y)), std::max(std::fabs(c.p2.x), std::fabs(c.p2.y)))));
+                largest = std::max(largest, LargestCoordinate(c));
                 for (int32_t k = 0; k < kCorners; ++k)
                 {
                     float value = axis[k][0] * c.p0.x + axis[k][1] * c.p0.y;
@@ -1254,11 +1260,7 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
     double largest = 0.0;
     for (int32_t g = 0; g < glyphCount; ++g)
         for (int32_t k = 0; k < curveCounts[g]; ++k)
-        {
-            const QuadraticBezier2& c = curveLists[g][k];
-            largest = std::max(largest, double(std::max(std::max(std::max(std::fabs(c.p0.x), std::fabs(c.p0.y)),
-                std::max(std::fabs(c.p1.x), std::fabs(c.p1.y))), std::max(std::fabs(c.p2.x), std::fabs(c.p2.y)))));
-        }
+            largest = std::max(largest, double(LargestCoordinate(curveLists[g][k])));
     // The spacing of half floats around the polygon's largest coordinate.
     int exponent = 0;
     std::frexp(extent, &exponent);
