@@ -269,35 +269,27 @@ public:
         return least;
     }
 
-    // The lines c in [lo, hi], in order, for which opening + cap(a, c) + cap(c, b) (in float)
-    // plus extra (in double) is not above ceiling; their count. Every c must have b in its
-    // window and be in a's. Four lines at a time, with no branch per line.
-    int32_t KeepThrough(int32_t a, int32_t b, int32_t lo, int32_t hi, float opening, double extra, double ceiling,
-        int32_t* kept) const
+    // Of the lines lo + i for i < count (1 <= count <= kMaxReach; each in a's window and with
+    // b in its own), a mask (bit i) of those for which opening + cap(a, c) + cap(c, b) (in
+    // float) plus extra (in double) is not above ceiling. Four lines at a time.
+    uint64_t KeepThrough(int32_t a, int32_t b, int32_t lo, int32_t count, float opening, double extra, double ceiling) const
     {
         const float* fromA = &caps_[a][lo - a - 1];
         const float* toB = &columns_[b][lo - b + kMaxReach];
-        int32_t count = hi - lo + 1, keptCount = 0, i = 0;
         const __m128 open4 = _mm_set1_ps(opening);
         const __m128d extra2 = _mm_set1_pd(extra), ceiling2 = _mm_set1_pd(ceiling);
+        uint64_t above = 0;
+        int32_t i = 0;
         for (; i + 4 <= count; i += 4)
         {
             __m128 sum = _mm_add_ps(_mm_add_ps(open4, _mm_loadu_ps(fromA + i)), _mm_loadu_ps(toB + i));
             __m128d low = _mm_add_pd(_mm_cvtps_pd(sum), extra2);
             __m128d high = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(sum, sum)), extra2);
-            int above = _mm_movemask_pd(_mm_cmpgt_pd(low, ceiling2)) | _mm_movemask_pd(_mm_cmpgt_pd(high, ceiling2)) << 2;
-            for (int32_t m = 0; m < 4; ++m)
-            {
-                kept[keptCount] = lo + i + m;
-                keptCount += (above >> m & 1) ^ 1;
-            }
+            above |= uint64_t(_mm_movemask_pd(_mm_cmpgt_pd(low, ceiling2)) | _mm_movemask_pd(_mm_cmpgt_pd(high, ceiling2)) << 2) << i;
         }
         for (; i < count; ++i)
-        {
-            kept[keptCount] = lo + i;
-            keptCount += !(double(opening + fromA[i] + toB[i]) + extra > ceiling);
-        }
-        return keptCount;
+            above |= uint64_t(double(opening + fromA[i] + toB[i]) + extra > ceiling) << i;
+        return ~above & (~uint64_t(0) >> (64 - count));
     }
 
 private:
@@ -423,7 +415,7 @@ public:
         UpdateCeiling();
         diagonalFloor_ = shape_.edgeCount == 4 ? weight_ * caps_.MinWidth() * (1.0 - 1e-6) : 0.0;
         if (shape_.edgeCount == 4)
-            TryBoxes();
+            SetUpQuadrilaterals();
         for (int32_t i = 0; i < lineCount_ && codes_[i] <= shape_.turnMax; ++i)
         {
             pick_[0] = i;
@@ -596,6 +588,7 @@ private:
             caps_.Middle(f, k, lo, hi);
             caps_.Middle(k, closing, lastLo, lastHi);
             pick_[2] = k;
+            uint32_t preparedGroups = 0; // groups of four last lines that PrepareLastLines has done
             for (int32_t j = lo; j <= hi; ++j)
             {
                 float opening = caps_.Get(f, j) + caps_.Get(j, k);
@@ -615,9 +608,7 @@ private:
                 }
                 if (ExcludedWith(opening + third.closing, diagonalTerm))
                     continue;
-                int32_t lasts[kDirectionCount];
-                int32_t lastCount = caps_.KeepThrough(k, closing, lastLo, lastHi, opening, diagonalTerm, capCeiling_, lasts);
-                EvaluateLastLines(lasts, lastCount);
+                EvaluateLastLines(lastLo, lastHi - lastLo + 1, opening, diagonalTerm, preparedGroups);
             }
         }
     }
@@ -698,6 +689,18 @@ private:
         }
     }
 
+    // The lines' components side by side for the four-at-a-time corners of PrepareLastLines,
+    // then TryBoxes.
+    void SetUpQuadrilaterals()
+    {
+        for (int32_t q = 0; q < lineCount_ + 3; ++q)
+        {
+            const SupportLine& line = lines_[std::min(q, lineCount_ - 1)]; // padding for the last four
+            lineCosine_[q] = line.cosine, lineSine_[q] = line.sine, lineSupport_[q] = line.support;
+        }
+        TryBoxes();
+    }
+
     // The rectangles of four candidate lines a quarter turn apart, at every rotation the list
     // has: one of them is close to the best for most glyphs (round ones included), so trying
     // them first lets the bounds prune from the start. Trying a polygon early does not change
@@ -723,48 +726,69 @@ private:
         Evaluate();
     }
 
-    // Evaluate for the quadrilaterals of the current first three lines and each last line in
-    // order: the vertices, area, sides and diagonals of four at a time by Evaluate's own
-    // arithmetic, operation for operation; each polygon then meets the best score as it stands.
-    void EvaluateLastLines(const int32_t* lasts, int32_t count)
+    // The corners of the current first and third lines with the four last lines from
+    // position lastLo + g on, by IntersectLines' arithmetic: vertex 2 (third and last line) and
+    // vertex 3 (last and first line), and of the side between them the cross product and the
+    // squared length. They do not depend on the second line.
+    void PrepareLastLines(int32_t lastLo, int32_t g)
     {
         const SupportLine& f = lines_[pick_[0]];
         const SupportLine& k = lines_[pick_[2]];
-        const Point2 v0 = vertices_[0], v1 = vertices_[1];
         const __m128 fc = _mm_set1_ps(f.cosine), fs = _mm_set1_ps(f.sine), fd = _mm_set1_ps(f.support);
         const __m128 kc = _mm_set1_ps(k.cosine), ks = _mm_set1_ps(k.sine), kd = _mm_set1_ps(k.support);
+        __m128 c = _mm_loadu_ps(lineCosine_ + lastLo + g), sn = _mm_loadu_ps(lineSine_ + lastLo + g);
+        __m128 d = _mm_loadu_ps(lineSupport_ + lastLo + g);
+        __m128 det2 = _mm_sub_ps(_mm_mul_ps(kc, sn), _mm_mul_ps(ks, c));
+        __m128 x2 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(ks, d), _mm_mul_ps(kd, sn)), det2);
+        __m128 y2 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(kd, c), _mm_mul_ps(kc, d)), det2);
+        __m128 det3 = _mm_sub_ps(_mm_mul_ps(c, fs), _mm_mul_ps(sn, fc));
+        __m128 x3 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(sn, fd), _mm_mul_ps(d, fs)), det3);
+        __m128 y3 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(d, fc), _mm_mul_ps(c, fd)), det3);
+        _mm_store_ps(lastX2_ + g, x2), _mm_store_ps(lastY2_ + g, y2);
+        _mm_store_ps(lastX3_ + g, x3), _mm_store_ps(lastY3_ + g, y3);
+        _mm_store_ps(lastCross_ + g, Cross4(x2, y2, x3, y3));
+        _mm_store_ps(lastSide_ + g, SquaredDist4(x2, y2, x3, y3));
+    }
+
+    static __m128 Cross4(__m128 ax, __m128 ay, __m128 bx, __m128 by)
+    {
+        return _mm_sub_ps(_mm_mul_ps(ax, by), _mm_mul_ps(bx, ay));
+    }
+
+    static __m128 SquaredDist4(__m128 ax, __m128 ay, __m128 bx, __m128 by)
+    {
+        __m128 dx = _mm_sub_ps(ax, bx), dy = _mm_sub_ps(ay, by);
+        return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+    }
+
+    // Evaluate for the quadrilaterals of the current first three lines and each of the count
+    // last lines from lastLo on, in order: the area, sides and diagonals of four at a time by
+    // Evaluate's own arithmetic, operation for operation; each polygon then meets the best score
+    // as it stands. Groups of four whose caps (after the opening ones) with the least diagonal
+    // term all exceed the ceiling are skipped; the corners of the others come from
+    // PrepareLastLines, once per third line.
+    void EvaluateLastLines(int32_t lastLo, int32_t count, float opening, double diagonalTerm, uint32_t& preparedGroups)
+    {
+        const Point2 v0 = vertices_[0], v1 = vertices_[1];
         const __m128 x0 = _mm_set1_ps(v0.x), y0 = _mm_set1_ps(v0.y), x1 = _mm_set1_ps(v1.x), y1 = _mm_set1_ps(v1.y);
-        for (int32_t g = 0; g < count; g += 4)
+        const __m128 cross01 = _mm_add_ps(_mm_setzero_ps(), Cross4(x0, y0, x1, y1));
+        const __m128 side01 = SquaredDist4(x0, y0, x1, y1);
+        uint64_t keep = caps_.KeepThrough(pick_[2], pick_[0] + lineCount_, lastLo, count, opening, diagonalTerm, capCeiling_);
+        for (; keep != 0; keep &= ~(uint64_t(15) << (__builtin_ctzll(keep) & ~3)))
         {
-            alignas(16) float lc[4], ls[4], ld[4];
-            for (int32_t i = 0; i < 4; ++i)
-            {
-                const SupportLine& l = lines_[lasts[std::min(g + i, count - 1)]];
-                lc[i] = l.cosine, ls[i] = l.sine, ld[i] = l.support;
-            }
-            __m128 c = _mm_load_ps(lc), sn = _mm_load_ps(ls), d = _mm_load_ps(ld);
-            // Vertex 2 = IntersectLines(k, l), vertex 3 = IntersectLines(l, f).
-            __m128 det2 = _mm_sub_ps(_mm_mul_ps(kc, sn), _mm_mul_ps(ks, c));
-            __m128 x2 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(ks, d), _mm_mul_ps(kd, sn)), det2);
-            __m128 y2 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(kd, c), _mm_mul_ps(kc, d)), det2);
-            __m128 det3 = _mm_sub_ps(_mm_mul_ps(c, fs), _mm_mul_ps(sn, fc));
-            __m128 x3 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(sn, fd), _mm_mul_ps(d, fs)), det3);
-            __m128 y3 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(d, fc), _mm_mul_ps(c, fd)), det3);
-            auto cross = [](__m128 ax, __m128 ay, __m128 bx, __m128 by) {
-                return _mm_sub_ps(_mm_mul_ps(ax, by), _mm_mul_ps(bx, ay));
-            };
-            __m128 shoelace = _mm_add_ps(_mm_setzero_ps(), cross(x0, y0, x1, y1));
-            shoelace = _mm_add_ps(shoelace, cross(x1, y1, x2, y2));
-            shoelace = _mm_add_ps(shoelace, cross(x2, y2, x3, y3));
-            shoelace = _mm_add_ps(shoelace, cross(x3, y3, x0, y0));
-            auto squared = [](__m128 ax, __m128 ay, __m128 bx, __m128 by) {
-                __m128 dx = _mm_sub_ps(ax, bx), dy = _mm_sub_ps(ay, by);
-                return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-            };
-            alignas(16) float area[4], side[4][4], d02[4], d13[4], vx2[4], vy2[4], vx3[4], vy3[4];
+            int32_t g = __builtin_ctzll(keep) & ~3;
+            if (!(preparedGroups >> (g >> 2) & 1))
+                PrepareLastLines(lastLo, g);
+            preparedGroups |= 1u << (g >> 2);
+            __m128 x2 = _mm_load_ps(lastX2_ + g), y2 = _mm_load_ps(lastY2_ + g);
+            __m128 x3 = _mm_load_ps(lastX3_ + g), y3 = _mm_load_ps(lastY3_ + g);
+            __m128 shoelace = _mm_add_ps(cross01, Cross4(x1, y1, x2, y2));
+            shoelace = _mm_add_ps(shoelace, _mm_load_ps(lastCross_ + g));
+            shoelace = _mm_add_ps(shoelace, Cross4(x3, y3, x0, y0));
+            alignas(16) float area[4], side[4][4], d02[4], d13[4];
             __m128 area4 = _mm_mul_ps(_mm_set1_ps(0.5f), shoelace);
-            __m128 side4[4] = {squared(x0, y0, x1, y1), squared(x1, y1, x2, y2), squared(x2, y2, x3, y3), squared(x3, y3, x0, y0)};
-            __m128 d02v = Sqrt4(squared(x0, y0, x2, y2)), d13v = Sqrt4(squared(x1, y1, x3, y3));
+            __m128 side4[4] = {side01, SquaredDist4(x1, y1, x2, y2), _mm_load_ps(lastSide_ + g), SquaredDist4(x3, y3, x0, y0)};
+            __m128 d02v = Sqrt4(SquaredDist4(x0, y0, x2, y2)), d13v = Sqrt4(SquaredDist4(x1, y1, x3, y3));
             // The polygons that may pass the tests below against the best score as it stands
             // (which only falls), by the same float operations: the rest are not looked at.
             const __m128 best4 = _mm_set1_ps(*bestScore_);
@@ -784,11 +808,10 @@ private:
                 _mm_store_ps(side[m], side4[m]);
             _mm_store_ps(d02, d02v);
             _mm_store_ps(d13, d13v);
-            _mm_store_ps(vx2, x2), _mm_store_ps(vy2, y2), _mm_store_ps(vx3, x3), _mm_store_ps(vy3, y3);
             for (; open != 0; open &= open - 1)
             {
                 int32_t i = __builtin_ctz(unsigned(open));
-                pick_[3] = lasts[g + i];
+                pick_[3] = lastLo + g + i;
                 float best = *bestScore_;
                 if (!(best > area[i] || (best == area[i] && EqualWins())))
                     continue;
@@ -800,8 +823,8 @@ private:
                 float score = area[i] + weight_ * diagonals;
                 if (!(best > score || (best == score && EqualWins())))
                     continue;
-                vertices_[2] = Point2(vx2[i], vy2[i]);
-                vertices_[3] = Point2(vx3[i], vy3[i]);
+                vertices_[2] = Point2(lastX2_[g + i], lastY2_[g + i]);
+                vertices_[3] = Point2(lastX3_[g + i], lastY3_[g + i]);
                 Accept(score, uint16_t(d13[i] >= d02[i] ? 1 : 2));
             }
         }
@@ -871,6 +894,13 @@ private:
     int32_t pick_[kMaxEdges];
     int32_t bestPick_[kMaxEdges];
     Point2 vertices_[kMaxEdges]; // vertex m: corner of the lines of edges m and m + 1
+    // The lines' components (quadrilaterals only), three more at the end for four at a time.
+    alignas(16) float lineCosine_[kDirectionCount + 3], lineSine_[kDirectionCount + 3], lineSupport_[kDirectionCount + 3];
+    // PrepareLastLines' corners and sides, by last line from the window's start; the windows
+    // hold at most kMaxReach lines, in whole groups of four.
+    static_assert(kMaxReach % 4 == 0 && kMaxReach / 4 <= 32);
+    alignas(16) float lastX2_[kMaxReach], lastY2_[kMaxReach], lastX3_[kMaxReach], lastY3_[kMaxReach];
+    alignas(16) float lastCross_[kMaxReach], lastSide_[kMaxReach];
     float least_[kMaxEdges - 1][kDirectionCount];
     int32_t codeShift_ = 0;
     int32_t firstAtLeast_[2 * kFullTurn + 1];
