@@ -269,6 +269,32 @@ public:
         return least;
     }
 
+    // LeastThrough(a, b, Middle(a, b)) for every b in [lo, hi] into least[b - lo], with lo > a
+    // and hi below the count: row by row of the lines c in a's window, four b at a time.
+    void LeastFrom(int32_t a, int32_t lo, int32_t hi, float* least) const
+    {
+        std::fill(least, least + (hi - lo + 1), kInfinity);
+        for (int32_t c = begin_[a]; c < std::min(stop_[a], hi); ++c)
+        {
+            int32_t first = std::max(begin_[c], lo), last = std::min(stop_[c] - 1, hi);
+            if (first <= last)
+                Lower(least + (first - lo), &caps_[c][first - c - 1], caps_[a][c - a - 1], last - first + 1);
+        }
+    }
+
+    // LeastThrough(a, b, Middle(a, b)) for every a in [lo, hi] into least[a - lo], with hi
+    // below the count: column by column of the lines c that hold b in their window.
+    void LeastInto(int32_t b, int32_t lo, int32_t hi, float* least) const
+    {
+        std::fill(least, least + (hi - lo + 1), kInfinity);
+        for (int32_t c = holderFirst_[b]; c <= holderLast_[b]; ++c)
+        {
+            int32_t first = std::max(holderFirst_[c], lo), last = std::min(holderLast_[c], hi);
+            if (first <= last)
+                Lower(least + (first - lo), &columns_[c][first - c + kMaxReach], Get(c, b), last - first + 1);
+        }
+    }
+
     // Of the lines lo + i for i < count (1 <= count <= kMaxReach; each in a's window and with
     // b in its own), a mask (bit i) of those for which opening + cap(a, c) + cap(c, b) (in
     // float) plus extra (in double) is not above ceiling. Four lines at a time.
@@ -293,6 +319,23 @@ public:
     }
 
 private:
+    // least[i] = min(least[i], add + caps[i]) for i < count, four at a time (the last four
+    // overlap the ones before them, which the least does not mind).
+    static void Lower(float* least, const float* caps, float add, int32_t count)
+    {
+        if (count < 4)
+        {
+            for (int32_t i = 0; i < count; ++i)
+                least[i] = std::min(least[i], add + caps[i]);
+            return;
+        }
+        const __m128 add4 = _mm_set1_ps(add);
+        for (int32_t i = 0; i + 4 < count; i += 4)
+            _mm_storeu_ps(least + i, _mm_min_ps(_mm_loadu_ps(least + i), _mm_add_ps(add4, _mm_loadu_ps(caps + i))));
+        float* end = least + count - 4;
+        _mm_storeu_ps(end, _mm_min_ps(_mm_loadu_ps(end), _mm_add_ps(add4, _mm_loadu_ps(caps + count - 4))));
+    }
+
     // The caps of line a with the lines b in [begin, last).
     void FillRow(int32_t a, int32_t begin, int32_t last)
     {
@@ -553,18 +596,23 @@ private:
         };
         Third thirds[kDirectionCount];
         int32_t thirdCount = 0;
-        for (int32_t k = feasibleFirst_[1]; k <= feasibleLast_[1]; ++k)
+        int32_t kLo = feasibleFirst_[1], kHi = feasibleLast_[1];
+        if (kLo > kHi)
+            return;
+        // Both sums for every third line at once.
+        float openings[kDirectionCount], closings[kDirectionCount];
+        caps_.LeastFrom(f, kLo, kHi, openings);
+        caps_.LeastInto(closing, kLo, kHi, closings);
+        for (int32_t k = kLo; k <= kHi; ++k)
         {
+            float opening = openings[k - kLo], closingCaps = closings[k - kLo];
+            if (Excluded(opening + closingCaps))
+                continue;
+            // No line may fit between (while no best score bounds anything).
             int32_t lo, hi, lastLo, lastHi;
             caps_.Middle(f, k, lo, hi);
             caps_.Middle(k, closing, lastLo, lastHi);
             if (lo > hi || lastLo > lastHi)
-                continue;
-            float opening = LeastMiddle(f, k, lo, hi);
-            if (Excluded(opening))
-                continue;
-            float closingCaps = LeastMiddle(k, closing, lastLo, lastHi);
-            if (Excluded(opening + closingCaps))
                 continue;
             int32_t t = thirdCount++;
             while (t > 0 && thirds[t - 1].opening + thirds[t - 1].closing > opening + closingCaps)
