@@ -1051,21 +1051,48 @@ private:
     Point2 corner_[kCorners];
 };
 
-// The supports of the 128 directions over every curve: line e has direction table entry 2e,
-// and line e + 64 the opposite direction; each support is the smallest -(n . p) over the
-// end points and the interior extremum of every curve.
+// The support directions as columns for four-at-a-time work: line k of the list of every line at
+// [k + 1] and of the list of every second line at [k / 2 + 1], each list's last line also at [0]
+// so that line k - 1 sits right before line k. Line e has direction table entry 2e.
+struct DirectionColumns
+{
+    alignas(16) float cosine[kDirectionCount + 4], sine[kDirectionCount + 4];
+    alignas(16) float coarseCosine[kDirectionCount / 2 + 4], coarseSine[kDirectionCount / 2 + 4];
+};
+
+const DirectionColumns& Directions()
+{
+    static const DirectionColumns columns = [] {
+        DirectionColumns c{};
+        for (int32_t k = -1; k < kDirectionCount; ++k)
+        {
+            int32_t line = k < 0 ? kDirectionCount - 1 : k;
+            c.cosine[k + 1] = supportDirectionTable[2 * line][0];
+            c.sine[k + 1] = supportDirectionTable[2 * line][1];
+            if (line % 2 == 0 || k < 0)
+            {
+                int32_t at = k < 0 ? 0 : k / 2 + 1;
+                c.coarseCosine[at] = supportDirectionTable[2 * (line & ~1)][0];
+                c.coarseSine[at] = supportDirectionTable[2 * (line & ~1)][1];
+            }
+        }
+        return c;
+    }();
+    return columns;
+}
+
+// The supports of the 128 directions over every curve, as a column in the layout of
+// DirectionColumns: line e + 64 has the direction opposite line e, and each support is the
+// smallest -(n . p) over the end points and the interior extremum of every curve.
 void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
-    const QuadraticBezier2* const* curveLists, SupportLine lines[kDirectionCount])
+    const QuadraticBezier2* const* curveLists, float support[kDirectionCount + 4])
 {
     constexpr int32_t kHalf = kDirectionCount / 2;
-    float cosine[kHalf], sine[kHalf], low[kHalf], high[kHalf];
-    for (int32_t e = 0; e < kHalf; ++e)
-    {
-        cosine[e] = supportDirectionTable[2 * e][0];
-        sine[e] = supportDirectionTable[2 * e][1];
-        low[e] = kInfinity;
-        high[e] = -kInfinity;
-    }
+    const float* cosine = Directions().cosine + 1;
+    const float* sine = Directions().sine + 1;
+    alignas(16) float low[kHalf], high[kHalf];
+    std::fill(low, low + kHalf, kInfinity);
+    std::fill(high, high + kHalf, -kInfinity);
     // Four directions at a time; each step is the scalar rule below, operation for operation.
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 two = _mm_set1_ps(2.0f);
@@ -1139,28 +1166,39 @@ void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
             }
         }
     }
-    for (int32_t e = 0; e < kHalf; ++e)
+    const __m128 signMask = _mm_castsi128_ps(_mm_set1_epi32(int32_t(0x80000000u)));
+    for (int32_t e = 0; e < kHalf; e += 4)
     {
-        lines[e] = {cosine[e], sine[e], -high[e]};
-        lines[e + kHalf] = {supportDirectionTable[2 * (e + kHalf)][0],
-            supportDirectionTable[2 * (e + kHalf)][1], low[e]};
+        _mm_storeu_ps(support + 1 + e, _mm_xor_ps(_mm_load_ps(high + e), signMask));
+        _mm_storeu_ps(support + 1 + kHalf + e, _mm_load_ps(low + e));
     }
+    support[0] = support[kDirectionCount];
 }
 
 // Candidate lines: those whose edge between the corners with the previous and the next line
-// of the list (every line, or every second one) is longer than 1e-3.
-int32_t SelectCandidates(const SupportLine lines[kDirectionCount], int32_t step,
-    SupportLine* candidates, uint8_t* codes)
+// of the list (every line, or every second one) is longer than 1e-3. The support column is in
+// the layout of DirectionColumns. columns, when given, receives the candidates as columns too.
+struct LineColumns
+{
+    alignas(16) float cosine[kDirectionCount + 4], sine[kDirectionCount + 4], support[kDirectionCount + 4];
+};
+
+int32_t SelectCandidates(const float fineSupport[kDirectionCount + 4], int32_t step, SupportLine* candidates,
+    uint8_t* codes, LineColumns* columns)
 {
     int32_t count = kDirectionCount / step;
-    // The lines of the list as columns, the last one also in front of the first.
-    alignas(16) float cosine[kDirectionCount + 4], sine[kDirectionCount + 4], support[kDirectionCount + 4];
-    for (int32_t k = -1; k < count; ++k)
+    const DirectionColumns& directions = Directions();
+    const float* cosine = step == 1 ? directions.cosine : directions.coarseCosine;
+    const float* sine = step == 1 ? directions.sine : directions.coarseSine;
+    const float* support = fineSupport;
+    alignas(16) float coarseSupport[kDirectionCount / 2 + 4];
+    if (step != 1)
     {
-        const SupportLine& line = lines[(k < 0 ? count - 1 : k) * step];
-        cosine[k + 1] = line.cosine;
-        sine[k + 1] = line.sine;
-        support[k + 1] = line.support;
+        for (int32_t k = 0; k < count; k += 4)
+            _mm_storeu_ps(coarseSupport + 1 + k,
+                _mm_shuffle_ps(_mm_loadu_ps(fineSupport + 1 + 2 * k), _mm_loadu_ps(fineSupport + 5 + 2 * k), _MM_SHUFFLE(2, 0, 2, 0)));
+        coarseSupport[0] = coarseSupport[count];
+        support = coarseSupport;
     }
     // Corner k of lines k - 1 and k, four at a time by the rule of IntersectLines.
     alignas(16) float cornerX[kDirectionCount + 4], cornerY[kDirectionCount + 4];
@@ -1182,9 +1220,15 @@ int32_t SelectCandidates(const SupportLine lines[kDirectionCount], int32_t step,
         __m128 squared = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
         for (int mask = _mm_movemask_ps(_mm_cmpgt_ps(squared, _mm_set1_ps(1e-6f))); mask != 0; mask &= mask - 1)
         {
-            int32_t i = __builtin_ctz(unsigned(mask));
-            candidates[candidateCount] = lines[(k + i) * step];
-            codes[candidateCount] = uint8_t(2 * (k + i) * step);
+            int32_t i = k + 1 + __builtin_ctz(unsigned(mask));
+            candidates[candidateCount] = {cosine[i], sine[i], support[i]};
+            codes[candidateCount] = uint8_t(2 * (i - 1) * step);
+            if (columns != nullptr)
+            {
+                columns->cosine[candidateCount] = cosine[i];
+                columns->sine[candidateCount] = sine[i];
+                columns->support[candidateCount] = support[i];
+            }
             ++candidateCount;
         }
     }
@@ -1473,75 +1517,129 @@ uint16_t FitHexagon(int32_t lineCount, const SupportLine* lines, const uint8_t* 
 namespace
 {
 
+// The sum of four floats, in double.
+double Sum(__m128 v)
+{
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    return (double(lanes[0]) + lanes[1]) + (double(lanes[2]) + lanes[3]);
+}
+
 // A floor under the area of every triangle whose edges lie on the candidate lines (0 when it
 // finds none), and the largest corner coordinate of G, the polygon of all the lines. Each
 // such triangle contains G and so every ellipse inside G, and the least triangle around an
 // ellipse has 3 sqrt(3) / pi times its area. The ellipse is G's inertia ellipse about its
 // centroid, grown until it touches a line: the largest inside a triangle or a parallelogram,
-// and close to it for the round and box-like hulls of most glyphs.
-double TriangleAreaFloor(int32_t lineCount, const SupportLine* lines, double* extent)
+// and close to it for the round and box-like hulls of most glyphs. Any centre and shape serve,
+// as only the growth has to keep the ellipse inside every line: so the moments are taken in
+// float, and the growth step in float with room for its rounding. The columns hold lineCount
+// lines and have four free places after them.
+double TriangleAreaFloor(int32_t lineCount, LineColumns& lines, double* extent)
 {
     *extent = 0.0;
     if (lineCount < 3)
         return 0.0;
-    PointD corner[kDirectionCount];
-    double mx = 0.0, my = 0.0;
-    for (int32_t k = 0; k < lineCount; ++k)
+    // Line lineCount and the ones after it repeat line 0, so that the last corner closes G and
+    // the lanes past the end repeat a line that is already there.
+    for (int32_t k = lineCount; k < lineCount + 4; ++k)
     {
-        corner[k] = IntersectLinesD(lines[k == 0 ? lineCount - 1 : k - 1], lines[k]);
-        mx += corner[k].x;
-        my += corner[k].y;
-        *extent = std::max(*extent, std::max(std::fabs(corner[k].x), std::fabs(corner[k].y)));
+        lines.cosine[k] = lines.cosine[0];
+        lines.sine[k] = lines.sine[0];
+        lines.support[k] = lines.support[0];
     }
-    mx /= lineCount;
-    my /= lineCount;
+    // Corner k of lines k and k + 1, by the rule of IntersectLines; the places past the last
+    // corner repeat corner 0, which adds nothing to G's moments below.
+    alignas(16) float cornerX[kDirectionCount + 8], cornerY[kDirectionCount + 8];
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    for (int32_t k = 0; k < lineCount; k += 4)
+    {
+        __m128 ac = _mm_load_ps(lines.cosine + k), as = _mm_load_ps(lines.sine + k), ad = _mm_load_ps(lines.support + k);
+        __m128 bc = _mm_loadu_ps(lines.cosine + k + 1), bs = _mm_loadu_ps(lines.sine + k + 1);
+        __m128 bd = _mm_loadu_ps(lines.support + k + 1);
+        __m128 det = _mm_sub_ps(_mm_mul_ps(ac, bs), _mm_mul_ps(as, bc));
+        _mm_store_ps(cornerX + k, _mm_div_ps(_mm_sub_ps(_mm_mul_ps(as, bd), _mm_mul_ps(ad, bs)), det));
+        _mm_store_ps(cornerY + k, _mm_div_ps(_mm_sub_ps(_mm_mul_ps(ad, bc), _mm_mul_ps(ac, bd)), det));
+    }
+    for (int32_t k = lineCount; k < lineCount + 8; ++k)
+    {
+        cornerX[k] = cornerX[0];
+        cornerY[k] = cornerY[0];
+    }
+    int32_t padded = (lineCount + 3) & ~3;
+    __m128 sumX = _mm_setzero_ps(), sumY = _mm_setzero_ps(), largest = _mm_setzero_ps();
+    for (int32_t k = 0; k < padded; k += 4)
+    {
+        __m128 x = _mm_load_ps(cornerX + k), y = _mm_load_ps(cornerY + k);
+        sumX = _mm_add_ps(sumX, x);
+        sumY = _mm_add_ps(sumY, y);
+        largest = _mm_max_ps(_mm_max_ps(_mm_and_ps(x, absMask), _mm_and_ps(y, absMask)), largest);
+    }
+    // NaN coordinates are passed over here; the moments below turn NaN then.
+    largest = _mm_max_ps(largest, _mm_movehl_ps(largest, largest));
+    *extent = _mm_cvtss_f32(_mm_max_ss(largest, _mm_shuffle_ps(largest, largest, 1)));
     // Twice G's area and its first and second area moments (times 6, 12, 12 and 24), about
     // the corners' mean to keep the sums well conditioned.
-    double a2 = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
-    for (int32_t k = 0; k < lineCount; ++k)
+    const __m128 mx = _mm_set1_ps(float(Sum(sumX) / padded)), my = _mm_set1_ps(float(Sum(sumY) / padded));
+    __m128 a2 = _mm_setzero_ps(), sx = a2, sy = a2, sxx = a2, syy = a2, sxy = a2;
+    for (int32_t k = 0; k < padded; k += 4)
     {
-        const PointD& next = corner[k + 1 < lineCount ? k + 1 : 0];
-        double x0 = corner[k].x - mx, y0 = corner[k].y - my;
-        double x1 = next.x - mx, y1 = next.y - my;
-        double cross = x0 * y1 - x1 * y0;
-        a2 += cross;
-        sx += (x0 + x1) * cross;
-        sy += (y0 + y1) * cross;
-        sxx += (x0 * x0 + x0 * x1 + x1 * x1) * cross;
-        syy += (y0 * y0 + y0 * y1 + y1 * y1) * cross;
-        sxy += (2.0 * x0 * y0 + x0 * y1 + x1 * y0 + 2.0 * x1 * y1) * cross;
+        __m128 x0 = _mm_sub_ps(_mm_load_ps(cornerX + k), mx), y0 = _mm_sub_ps(_mm_load_ps(cornerY + k), my);
+        __m128 x1 = _mm_sub_ps(_mm_loadu_ps(cornerX + k + 1), mx), y1 = _mm_sub_ps(_mm_loadu_ps(cornerY + k + 1), my);
+        __m128 cross = _mm_sub_ps(_mm_mul_ps(x0, y1), _mm_mul_ps(x1, y0));
+        a2 = _mm_add_ps(a2, cross);
+        sx = _mm_add_ps(sx, _mm_mul_ps(_mm_add_ps(x0, x1), cross));
+        sy = _mm_add_ps(sy, _mm_mul_ps(_mm_add_ps(y0, y1), cross));
+        sxx = _mm_add_ps(sxx, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(x0, _mm_add_ps(x0, x1)), _mm_mul_ps(x1, x1)), cross));
+        syy = _mm_add_ps(syy, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(y0, _mm_add_ps(y0, y1)), _mm_mul_ps(y1, y1)), cross));
+        sxy = _mm_add_ps(sxy, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(x0, _mm_add_ps(_mm_add_ps(y0, y0), y1)),
+            _mm_mul_ps(x1, _mm_add_ps(_mm_add_ps(y1, y1), y0))), cross));
     }
-    if (!(a2 > 0.0))
+    double area2 = Sum(a2);
+    if (!(area2 > 0.0))
         return 0.0;
-    double cx = sx / (3.0 * a2), cy = sy / (3.0 * a2);
-    double vxx = sxx / (6.0 * a2) - cx * cx;
-    double vyy = syy / (6.0 * a2) - cy * cy;
-    double vxy = sxy / (12.0 * a2) - cx * cy;
-    // The ellipse is centroid + t L u over |u| <= 1, L the Cholesky factor of the covariance.
+    double cx = Sum(sx) / (3.0 * area2), cy = Sum(sy) / (3.0 * area2);
+    double vxx = Sum(sxx) / (6.0 * area2) - cx * cx;
+    double vyy = Sum(syy) / (6.0 * area2) - cy * cy;
+    double vxy = Sum(sxy) / (12.0 * area2) - cx * cy;
+    // The ellipse is centre + t L u over |u| <= 1, L the Cholesky factor of the covariance
+    // scaled to l00 = 1 (the scale goes into t).
     if (!(vxx > 0.0))
         return 0.0;
     double l00 = std::sqrt(vxx), l10 = vxy / l00;
     double rest = vyy - l10 * l10;
     if (!(rest > 0.0))
         return 0.0;
-    double l11 = std::sqrt(rest);
-    cx += mx;
-    cy += my;
+    const float shear = float(l10 / l00), thin = float(std::sqrt(rest) / l00);
+    const float centreX = float(cx + _mm_cvtss_f32(mx)), centreY = float(cy + _mm_cvtss_f32(my));
+    if (!(thin > 0.0f) || !std::isfinite(shear) || !std::isfinite(centreX) || !std::isfinite(centreY))
+        return 0.0;
     // The largest t for which the ellipse's support along each line's normal n,
-    // n . centroid + t |L^T n|, stays within the line.
-    // Taken squared, with no square root per line; a line the centroid is not inside of leaves
-    // no ellipse.
-    double squaredT = std::numeric_limits<double>::infinity();
-    for (int32_t k = 0; k < lineCount; ++k)
+    // n . centre + t |L^T n|, stays within the line: t^2 = room^2 / |L^T n|^2 at most. The
+    // room is lowered and |L^T n| raised by more than their float rounding (a few units of
+    // 2^-24 of the terms' sizes, |n| being 1), so t only comes out smaller. A line the centre
+    // is not clearly inside of leaves no ellipse.
+    const __m128 cX = _mm_set1_ps(centreX), cY = _mm_set1_ps(centreY), centreSize = _mm_set1_ps(std::fabs(centreX) + std::fabs(centreY));
+    const __m128 shear4 = _mm_set1_ps(shear), thin4 = _mm_set1_ps(thin), zero = _mm_setzero_ps();
+    const __m128 roomError = _mm_set1_ps(1e-6f), widthError = _mm_set1_ps(1.0f + 2e-6f), tiny = _mm_set1_ps(1e-30f);
+    const __m128 shearError = _mm_set1_ps(1e-6f * (1.0f + std::fabs(shear)));
+    __m128 squaredT = _mm_set1_ps(kInfinity);
+    int clear = 15;
+    for (int32_t k = 0; k < lineCount; k += 4)
     {
-        double c = lines[k].cosine, s = lines[k].sine;
-        double room = -double(lines[k].support) - (c * cx + s * cy);
-        double u = l00 * c + l10 * s, v = l11 * s;
-        if (!(room > 0.0))
-            return 0.0;
-        squaredT = std::min(squaredT, room * room / (u * u + v * v));
+        __m128 c = _mm_load_ps(lines.cosine + k), s = _mm_load_ps(lines.sine + k), d = _mm_load_ps(lines.support + k);
+        __m128 room = _mm_sub_ps(_mm_sub_ps(zero, d), _mm_add_ps(_mm_mul_ps(c, cX), _mm_mul_ps(s, cY)));
+        room = _mm_sub_ps(room, _mm_add_ps(_mm_mul_ps(roomError, _mm_add_ps(_mm_and_ps(d, absMask), centreSize)), tiny));
+        clear &= _mm_movemask_ps(_mm_cmpgt_ps(room, zero));
+        __m128 u = _mm_add_ps(_mm_and_ps(_mm_add_ps(c, _mm_mul_ps(shear4, s)), absMask), shearError);
+        __m128 v = _mm_mul_ps(thin4, s);
+        __m128 width = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v)), widthError), tiny);
+        squaredT = _mm_min_ps(squaredT, _mm_div_ps(_mm_mul_ps(room, room), width));
     }
-    double floor = 3.0 * std::sqrt(3.0) * squaredT * l00 * l11;
+    if (clear != 15)
+        return 0.0;
+    squaredT = _mm_min_ps(squaredT, _mm_movehl_ps(squaredT, squaredT));
+    squaredT = _mm_min_ss(squaredT, _mm_shuffle_ps(squaredT, squaredT, 1));
+    double floor = 3.0 * std::sqrt(3.0) * double(_mm_cvtss_f32(squaredT)) * (1.0 - 1e-5) * thin;
     return std::isfinite(floor) ? floor : 0.0;
 }
 
@@ -1568,12 +1666,13 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
         }
     }
 
-    SupportLine lines[kDirectionCount];
-    CalcSupportLines(glyphCount, curveCounts, curveLists, lines);
+    alignas(16) float support[kDirectionCount + 4];
+    CalcSupportLines(glyphCount, curveCounts, curveLists, support);
     SupportLine fine[kDirectionCount], coarse[kDirectionCount / 2];
     uint8_t fineCodes[kDirectionCount], coarseCodes[kDirectionCount / 2];
-    int32_t fineCount = SelectCandidates(lines, 1, fine, fineCodes);
-    int32_t coarseCount = SelectCandidates(lines, 2, coarse, coarseCodes);
+    LineColumns fineColumns;
+    int32_t fineCount = SelectCandidates(support, 1, fine, fineCodes, &fineColumns);
+    int32_t coarseCount = SelectCandidates(support, 2, coarse, coarseCodes, nullptr);
 
     // The searches in the order triangle, quadrilateral, pentagon, hexagon, each replacing the
     // result only with a lower score. The quadrilaterals run first because their best score
@@ -1584,7 +1683,7 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
     Point2 found[6];
     uint16_t code = RunSearch(kQuadrilateralShape, coarseCount, coarse, coarseCodes, weight, polygon, &bestScore);
     double extent = 0.0;
-    double triangleFloor = TriangleAreaFloor(fineCount, fine, &extent);
+    double triangleFloor = TriangleAreaFloor(fineCount, fineColumns, &extent);
     uint16_t better = triangleFloor > ScoreCeiling(bestScore, RoundingSlack(extent))
         ? 0
         : RunSearch(kTriangleShape, fineCount, fine, fineCodes, 0.0f, found, &bestScore, code != 0);
