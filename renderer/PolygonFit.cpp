@@ -270,27 +270,31 @@ public:
     }
 
     // LeastThrough(a, b, Middle(a, b)) for every b in [lo, hi] into least[b - lo], with lo > a
-    // and hi below the count: row by row of the lines c in a's window, four b at a time.
-    void LeastFrom(int32_t a, int32_t lo, int32_t hi, float* least) const
+    // and hi below the count: row by row of the lines c in a's window, four b at a time. The
+    // lines c for which skip(cap(a, c)) holds are left out.
+    template <typename Skip>
+    void LeastFrom(int32_t a, int32_t lo, int32_t hi, float* least, Skip skip) const
     {
         std::fill(least, least + (hi - lo + 1), kInfinity);
         for (int32_t c = begin_[a]; c < std::min(stop_[a], hi); ++c)
         {
             int32_t first = std::max(begin_[c], lo), last = std::min(stop_[c] - 1, hi);
-            if (first <= last)
+            if (first <= last && !skip(caps_[a][c - a - 1]))
                 Lower(least + (first - lo), &caps_[c][first - c - 1], caps_[a][c - a - 1], last - first + 1);
         }
     }
 
     // LeastThrough(a, b, Middle(a, b)) for every a in [lo, hi] into least[a - lo], with hi
-    // below the count: column by column of the lines c that hold b in their window.
-    void LeastInto(int32_t b, int32_t lo, int32_t hi, float* least) const
+    // below the count: column by column of the lines c that hold b in their window, leaving
+    // out those for which skip(cap(c, b)) holds.
+    template <typename Skip>
+    void LeastInto(int32_t b, int32_t lo, int32_t hi, float* least, Skip skip) const
     {
         std::fill(least, least + (hi - lo + 1), kInfinity);
         for (int32_t c = holderFirst_[b]; c <= holderLast_[b]; ++c)
         {
             int32_t first = std::max(holderFirst_[c], lo), last = std::min(holderLast_[c], hi);
-            if (first <= last)
+            if (first <= last && !skip(Get(c, b)))
                 Lower(least + (first - lo), &columns_[c][first - c + kMaxReach], Get(c, b), last - first + 1);
         }
     }
@@ -599,10 +603,15 @@ private:
         int32_t kLo = feasibleFirst_[1], kHi = feasibleLast_[1];
         if (kLo > kHi)
             return;
-        // Both sums for every third line at once.
+        // Both sums for every third line at once. A second line whose cap from the first one
+        // is excluded even with the least closing cap (every closing pair of caps ends with one
+        // of at least closingLeast_) is left out, and so is a last line whose cap to the first
+        // one is excluded after the least opening sum: that changes only sums that are
+        // excluded either way, as caps are never negative.
         float openings[kDirectionCount], closings[kDirectionCount];
-        caps_.LeastFrom(f, kLo, kHi, openings);
-        caps_.LeastInto(closing, kLo, kHi, closings);
+        caps_.LeastFrom(f, kLo, kHi, openings, [&](float cap) { return Excluded(cap + closingLeast_); });
+        float leastOpening = *std::min_element(openings, openings + (kHi - kLo + 1));
+        caps_.LeastInto(closing, kLo, kHi, closings, [&](float cap) { return Excluded(leastOpening + cap); });
         for (int32_t k = kLo; k <= kHi; ++k)
         {
             float opening = openings[k - kLo], closingCaps = closings[k - kLo];
@@ -656,7 +665,7 @@ private:
                 }
                 if (ExcludedWith(opening + third.closing, diagonalTerm))
                     continue;
-                EvaluateLastLines(lastLo, lastHi - lastLo + 1, opening, diagonalTerm, preparedGroups);
+                EvaluateLastLines(lastLo, lastHi - lastLo + 1, opening, opening + third.closing, diagonalTerm, preparedGroups);
             }
         }
     }
@@ -815,19 +824,47 @@ private:
     // as it stands. Groups of four whose caps (after the opening ones) with the least diagonal
     // term all exceed the ceiling are skipped; the corners of the others come from
     // PrepareLastLines, once per third line.
-    void EvaluateLastLines(int32_t lastLo, int32_t count, float opening, double diagonalTerm, uint32_t& preparedGroups)
+    void EvaluateLastLines(int32_t lastLo, int32_t count, float opening, float capsFloor, double diagonalTerm,
+        uint32_t& preparedGroups)
     {
         const Point2 v0 = vertices_[0], v1 = vertices_[1];
-        const __m128 x0 = _mm_set1_ps(v0.x), y0 = _mm_set1_ps(v0.y), x1 = _mm_set1_ps(v1.x), y1 = _mm_set1_ps(v1.y);
-        const __m128 cross01 = _mm_add_ps(_mm_setzero_ps(), Cross4(x0, y0, x1, y1));
-        const __m128 side01 = SquaredDist4(x0, y0, x1, y1);
         uint64_t keep = caps_.KeepThrough(pick_[2], pick_[0] + lineCount_, lastLo, count, opening, diagonalTerm, capCeiling_);
-        for (; keep != 0; keep &= ~(uint64_t(15) << (__builtin_ctzll(keep) & ~3)))
-        {
-            int32_t g = __builtin_ctzll(keep) & ~3;
+        if (keep == 0)
+            return;
+        auto prepare = [&](int32_t g) {
             if (!(preparedGroups >> (g >> 2) & 1))
                 PrepareLastLines(lastLo, g);
             preparedGroups |= 1u << (g >> 2);
+        };
+        int32_t firstKept = __builtin_ctzll(keep), lastKept = 63 - __builtin_clzll(keep);
+        prepare(firstKept & ~3);
+        prepare(lastKept & ~3);
+        if (weight_ > 0.0f)
+        {
+            // As the last line turns on, vertex 2 moves forward along the third line and vertex
+            // 3 along the first, so the vertices of the kept last lines lie on the segments
+            // between those of the first and last kept ones, and each diagonal is at least as
+            // long as the distance from its other end to its segment (less what rounding may
+            // move the vertices, at most a few units of 2^-24 of coordinates that stay within
+            // a few times the extent of G). The caps are at least capsFloor.
+            auto toSegment = [](const Point2& p, float ax, float ay, float bx, float by) {
+                double dx = double(bx) - ax, dy = double(by) - ay, px = double(p.x) - ax, py = double(p.y) - ay;
+                double squaredLength = dx * dx + dy * dy;
+                double t = squaredLength > 0.0 ? std::clamp((px * dx + py * dy) / squaredLength, 0.0, 1.0) : 0.0;
+                return std::sqrt((px - t * dx) * (px - t * dx) + (py - t * dy) * (py - t * dy));
+            };
+            double nearer = std::min(toSegment(v0, lastX2_[firstKept], lastY2_[firstKept], lastX2_[lastKept], lastY2_[lastKept]),
+                toSegment(v1, lastX3_[firstKept], lastY3_[firstKept], lastX3_[lastKept], lastY3_[lastKept]));
+            if (ExcludedWith(capsFloor, weight_ * (nearer * (1.0 - 1e-5) - 1e-4 * caps_.Extent())))
+                return;
+        }
+        const __m128 x0 = _mm_set1_ps(v0.x), y0 = _mm_set1_ps(v0.y), x1 = _mm_set1_ps(v1.x), y1 = _mm_set1_ps(v1.y);
+        const __m128 cross01 = _mm_add_ps(_mm_setzero_ps(), Cross4(x0, y0, x1, y1));
+        const __m128 side01 = SquaredDist4(x0, y0, x1, y1);
+        for (; keep != 0; keep &= ~(uint64_t(15) << (__builtin_ctzll(keep) & ~3)))
+        {
+            int32_t g = __builtin_ctzll(keep) & ~3;
+            prepare(g);
             __m128 x2 = _mm_load_ps(lastX2_ + g), y2 = _mm_load_ps(lastY2_ + g);
             __m128 x3 = _mm_load_ps(lastX3_ + g), y3 = _mm_load_ps(lastY3_ + g);
             __m128 shoelace = _mm_add_ps(cross01, Cross4(x1, y1, x2, y2));
