@@ -301,25 +301,32 @@ public:
 
     // Of the lines lo + i for i < count (1 <= count <= kMaxReach; each in a's window and with
     // b in its own), a mask (bit i) of those for which opening + cap(a, c) + cap(c, b) (in
-    // float) plus extra (in double) is not above ceiling. Four lines at a time.
+    // float) plus extra is not above ceiling, four lines at a time. The float sums are held
+    // against a float a little above ceiling - extra (more than its roundings to double and
+    // to float): a sum above that is above it in exact arithmetic too.
     uint64_t KeepThrough(int32_t a, int32_t b, int32_t lo, int32_t count, float opening, double extra, double ceiling) const
     {
         const float* fromA = &caps_[a][lo - a - 1];
         const float* toB = &columns_[b][lo - b + kMaxReach];
-        const __m128 open4 = _mm_set1_ps(opening);
-        const __m128d extra2 = _mm_set1_pd(extra), ceiling2 = _mm_set1_pd(ceiling);
-        uint64_t above = 0;
-        int32_t i = 0;
-        for (; i + 4 <= count; i += 4)
+        float limit = float(ceiling - extra);
+        limit += std::fabs(limit) * 0x1p-22f + 1e-37f;
+        if (count < 4)
         {
-            __m128 sum = _mm_add_ps(_mm_add_ps(open4, _mm_loadu_ps(fromA + i)), _mm_loadu_ps(toB + i));
-            __m128d low = _mm_add_pd(_mm_cvtps_pd(sum), extra2);
-            __m128d high = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(sum, sum)), extra2);
-            above |= uint64_t(_mm_movemask_pd(_mm_cmpgt_pd(low, ceiling2)) | _mm_movemask_pd(_mm_cmpgt_pd(high, ceiling2)) << 2) << i;
+            uint64_t keep = 0;
+            for (int32_t i = 0; i < count; ++i)
+                keep |= uint64_t(!(opening + fromA[i] + toB[i] > limit)) << i;
+            return keep;
         }
-        for (; i < count; ++i)
-            above |= uint64_t(double(opening + fromA[i] + toB[i]) + extra > ceiling) << i;
-        return ~above & (~uint64_t(0) >> (64 - count));
+        const __m128 open4 = _mm_set1_ps(opening), limit4 = _mm_set1_ps(limit);
+        auto above = [&](int32_t i) {
+            __m128 sum = _mm_add_ps(_mm_add_ps(open4, _mm_loadu_ps(fromA + i)), _mm_loadu_ps(toB + i));
+            return uint64_t(_mm_movemask_ps(_mm_cmpgt_ps(sum, limit4))) << i;
+        };
+        // The last four overlap the ones before them, which gives the same bits again.
+        uint64_t aboveMask = above(count - 4);
+        for (int32_t i = 0; i + 4 < count; i += 4)
+            aboveMask |= above(i);
+        return ~aboveMask & (~uint64_t(0) >> (64 - count));
     }
 
 private:
@@ -603,18 +610,27 @@ private:
         int32_t kLo = feasibleFirst_[1], kHi = feasibleLast_[1];
         if (kLo > kHi)
             return;
-        // Both sums for every third line at once. A second line whose cap from the first one
-        // is excluded even with the least closing cap (every closing pair of caps ends with one
-        // of at least closingLeast_) is left out, and so is a last line whose cap to the first
-        // one is excluded after the least opening sum: that changes only sums that are
-        // excluded either way, as caps are never negative.
+        // Both sums for every third line at once, the closing ones first. Every opening sum is
+        // at least the least cap from the first line: a last line whose cap to the first one
+        // is excluded after that is left out, and so are the third lines at either end whose
+        // closing sum is. Then a second line whose cap from the first one is excluded with the
+        // least closing sum left is left out. That changes only sums that are excluded either
+        // way, as caps are never negative.
         float openings[kDirectionCount], closings[kDirectionCount];
-        caps_.LeastFrom(f, kLo, kHi, openings, [&](float cap) { return Excluded(cap + closingLeast_); });
-        float leastOpening = *std::min_element(openings, openings + (kHi - kLo + 1));
-        caps_.LeastInto(closing, kLo, kHi, closings, [&](float cap) { return Excluded(leastOpening + cap); });
+        float leastFromFirst = caps_.RowLeast(f);
+        caps_.LeastInto(closing, kLo, kHi, closings, [&](float cap) { return Excluded(leastFromFirst + cap); });
+        int32_t kBase = kLo;
+        while (kLo <= kHi && Excluded(leastFromFirst + closings[kLo - kBase]))
+            ++kLo;
+        while (kLo <= kHi && Excluded(leastFromFirst + closings[kHi - kBase]))
+            --kHi;
+        if (kLo > kHi)
+            return;
+        float leastClosing = *std::min_element(closings + (kLo - kBase), closings + (kHi - kBase + 1));
+        caps_.LeastFrom(f, kLo, kHi, openings, [&](float cap) { return Excluded(cap + leastClosing); });
         for (int32_t k = kLo; k <= kHi; ++k)
         {
-            float opening = openings[k - kLo], closingCaps = closings[k - kLo];
+            float opening = openings[k - kLo], closingCaps = closings[k - kBase];
             if (Excluded(opening + closingCaps))
                 continue;
             // No line may fit between (while no best score bounds anything).
@@ -646,11 +662,11 @@ private:
             caps_.Middle(k, closing, lastLo, lastHi);
             pick_[2] = k;
             uint32_t preparedGroups = 0; // groups of four last lines that PrepareLastLines has done
-            for (int32_t j = lo; j <= hi; ++j)
+            uint64_t seconds = caps_.KeepThrough(f, k, lo, hi - lo + 1, third.closing, diagonalFloor_, capCeiling_);
+            for (; seconds != 0; seconds &= seconds - 1)
             {
+                int32_t j = lo + __builtin_ctzll(seconds);
                 float opening = caps_.Get(f, j) + caps_.Get(j, k);
-                if (Excluded(opening + third.closing))
-                    continue;
                 pick_[1] = j;
                 vertices_[0] = IntersectLines(lines_[f], lines_[j]);
                 vertices_[1] = IntersectLines(lines_[j], lines_[k]);
