@@ -860,18 +860,25 @@ private:
             // As the last line turns on, vertex 2 moves forward along the third line and vertex
             // 3 along the first, so the vertices of the kept last lines lie on the segments
             // between those of the first and last kept ones, and each diagonal is at least as
-            // long as the distance from its other end to its segment (less what rounding may
-            // move the vertices, at most a few units of 2^-24 of coordinates that stay within
-            // a few times the extent of G). The caps are at least capsFloor.
-            auto toSegment = [](const Point2& p, float ax, float ay, float bx, float by) {
-                double dx = double(bx) - ax, dy = double(by) - ay, px = double(p.x) - ax, py = double(p.y) - ay;
-                double squaredLength = dx * dx + dy * dy;
-                double t = squaredLength > 0.0 ? std::clamp((px * dx + py * dy) / squaredLength, 0.0, 1.0) : 0.0;
-                return std::sqrt((px - t * dx) * (px - t * dx) + (py - t * dy) * (py - t * dy));
+            // long as the distance from its other end to its segment, less what rounding may
+            // move the vertices: at most a few units of 2^-24 of coordinates that stay within a
+            // few times the extent of G. The caps are at least capsFloor, so when both distances
+            // exceed reach the diagonal term alone exceeds the room the ceiling leaves.
+            double reach = ((capCeiling_ - capsFloor) / weight_ + 1e-4 * caps_.Extent()) * (1.0 + 2e-5);
+            double squaredReach = reach * reach;
+            // Squared, and times the segment's squared length: no division or square root.
+            auto beyond = [squaredReach](const Point2& p, float ax, float ay, float bx, float by) {
+                double ux = double(bx) - ax, uy = double(by) - ay, vx = double(p.x) - ax, vy = double(p.y) - ay;
+                double along = ux * vx + uy * vy, squaredLength = ux * ux + uy * uy, squared = vx * vx + vy * vy;
+                if (along <= 0.0)
+                    return squared > squaredReach;
+                if (along >= squaredLength)
+                    return (double(p.x) - bx) * (double(p.x) - bx) + (double(p.y) - by) * (double(p.y) - by) > squaredReach;
+                return squared * squaredLength - along * along > squaredReach * squaredLength;
             };
-            double nearer = std::min(toSegment(v0, lastX2_[firstKept], lastY2_[firstKept], lastX2_[lastKept], lastY2_[lastKept]),
-                toSegment(v1, lastX3_[firstKept], lastY3_[firstKept], lastX3_[lastKept], lastY3_[lastKept]));
-            if (ExcludedWith(capsFloor, weight_ * (nearer * (1.0 - 1e-5) - 1e-4 * caps_.Extent())))
+            if (reach < 0.0 ||
+                (beyond(v0, lastX2_[firstKept], lastY2_[firstKept], lastX2_[lastKept], lastY2_[lastKept]) &&
+                    beyond(v1, lastX3_[firstKept], lastY3_[firstKept], lastX3_[lastKept], lastY3_[lastKept])))
                 return;
         }
         const __m128 x0 = _mm_set1_ps(v0.x), y0 = _mm_set1_ps(v0.y), x1 = _mm_set1_ps(v1.x), y1 = _mm_set1_ps(v1.y);
