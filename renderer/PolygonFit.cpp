@@ -145,8 +145,9 @@ public:
     // False when two neighbouring candidates (the last and the first included) are more than
     // turnMax apart: every polygon would have to turn through that gap with one corner.
     // withMinWidth: work out MinWidth (only the quadrilaterals use it).
+    // firstAtLeast, codeShift: the code index of PolygonSearch::IndexCodes.
     bool Init(int32_t lineCount, const SupportLine* lines, const uint8_t* codes, int32_t turnMin, int32_t turnMax,
-        bool withMinWidth)
+        bool withMinWidth, const int32_t* firstAtLeast, int32_t codeShift)
     {
         count_ = lineCount;
         if (lineCount < 3 || codes[0] + kFullTurn - codes[lineCount - 1] > turnMax)
@@ -165,28 +166,29 @@ public:
         }
         cx /= lineCount;
         cy /= lineCount;
-        // Every array runs twice round the list, so that windows past the last line need no
-        // wrapping.
+        // Every array runs twice round the list (and kPad lines on), so that windows past the
+        // last line need no wrapping and rows are worked out four lines at a time.
         for (int32_t k = 0; k < lineCount; ++k)
         {
-            cornerX_[k] = raw[k].x - cx;
-            cornerY_[k] = raw[k].y - cy;
-            cosine_[k] = lines[k].cosine;
-            sine_[k] = lines[k].sine;
-            support_[k] = double(lines[k].support) + cosine_[k] * cx + sine_[k] * cy;
-            code_[k] = codes[k];
+            double x = raw[k].x - cx, y = raw[k].y - cy, c = lines[k].cosine, s = lines[k].sine;
+            double d = double(lines[k].support) + c * cx + s * cy;
+            cornerX_[k] = cornerX_[k + lineCount] = x;
+            cornerY_[k] = cornerY_[k + lineCount] = y;
+            cosine_[k] = cosine_[k + lineCount] = c;
+            sine_[k] = sine_[k + lineCount] = s;
+            support_[k] = support_[k + lineCount] = d;
         }
-        for (int32_t k = lineCount; k < 2 * lineCount; ++k)
+        for (int32_t k = 2 * lineCount; k < 2 * lineCount + kPad; ++k)
         {
             cornerX_[k] = cornerX_[k - lineCount];
             cornerY_[k] = cornerY_[k - lineCount];
             cosine_[k] = cosine_[k - lineCount];
             sine_[k] = sine_[k - lineCount];
             support_[k] = support_[k - lineCount];
-            code_[k] = code_[k - lineCount] + kFullTurn;
         }
+        // The shoelace sums: twice the area of G's corners 0..k (closed), up to 2 turns.
         prefix_[0] = 0.0;
-        for (int32_t k = 0; k + 1 < 2 * lineCount; ++k)
+        for (int32_t k = 0; k < 2 * lineCount + kPad - 1; ++k)
             prefix_[k + 1] = prefix_[k] + (cornerX_[k] * cornerY_[k + 1] - cornerY_[k] * cornerX_[k + 1]);
         area_ = 0.5 * prefix_[lineCount];
         minWidth_ = withMinWidth ? CalcMinWidth() : 0.0;
@@ -194,33 +196,31 @@ public:
         slack_ = RoundingSlack(extent);
         if (!std::isfinite(area_) || !std::isfinite(slack_))
             return false;
-        // Each row's window [begin, stop) of lines whose turn from it lies in [turnMin, turnMax];
-        // both ends only move forward from row to row.
-        int32_t begin = 1, stop = 1;
+        // Each row's window [begin, stop) of lines whose turn from it lies in [turnMin, turnMax],
+        // from the code index; both ends only move forward from row to row. The lines a whose
+        // window holds b form one run [holderFirst_[b], holderLast_[b]], filled as the ends move.
+        auto position = [&](int32_t c) { // the first position over two turns whose code is at least c
+            auto at = [&](int32_t code) { return firstAtLeast[(code + (1 << codeShift) - 1) >> codeShift]; };
+            return c <= kFullTurn ? at(c) : lineCount + at(c - kFullTurn);
+        };
+        int32_t begin = 0, stop = 0;
         for (int32_t a = 0; a < lineCount; ++a)
         {
             int32_t end = std::min(a + lineCount, a + kMaxReach + 1);
-            begin = std::max(begin, a + 1);
-            while (begin < end && code_[begin] - code_[a] < turnMin)
-                ++begin;
-            stop = std::max(stop, begin);
-            while (stop < end && code_[stop] - code_[a] <= turnMax)
-                ++stop;
+            int32_t nextBegin = std::clamp(position(codes[a] + turnMin), std::max(begin, a + 1), std::max(end, begin));
+            for (int32_t b = begin; b < nextBegin; ++b)
+                holderLast_[b] = a - 1;
+            begin = nextBegin;
+            int32_t nextStop = std::clamp(position(codes[a] + turnMax + 1), std::max(stop, begin), std::max(end, stop));
+            for (int32_t b = stop; b < nextStop; ++b)
+                holderFirst_[b] = a;
+            stop = nextStop;
             FillRow(a, begin, stop);
             begin_[a] = begin;
             stop_[a] = stop;
         }
-        // The lines a whose window holds b form one run, as both window ends only move forward.
-        int32_t first = 0, last = -1;
-        for (int32_t b = 0; b < 2 * lineCount; ++b)
-        {
-            while (first < lineCount && stop_[first] <= b)
-                ++first;
-            while (last + 1 < lineCount && begin_[last + 1] <= b)
-                ++last;
-            holderFirst_[b] = first;
-            holderLast_[b] = last;
-        }
+        std::fill(holderLast_ + begin, holderLast_ + 2 * lineCount, lineCount - 1);
+        std::fill(holderFirst_ + stop, holderFirst_ + 2 * lineCount, lineCount);
         return true;
     }
 
@@ -236,6 +236,26 @@ public:
     float Get(int32_t a, int32_t b) const { return caps_[a][b - a - 1]; }
     // The least cap of line a with any line of its window (infinite when there is none).
     float RowLeast(int32_t a) const { return rowLeast_[a]; }
+    // The least cap of the lines c in [lo, hi] with line b (infinite when there is none); b
+    // must be in every c's window.
+    float ColumnLeast(int32_t b, int32_t lo, int32_t hi) const
+    {
+        int32_t count = hi - lo + 1;
+        if (count < 4)
+        {
+            float least = kInfinity;
+            for (int32_t c = lo; c <= hi; ++c)
+                least = std::min(least, columns_[b][c - b + kMaxReach]);
+            return least;
+        }
+        const float* column = &columns_[b][lo - b + kMaxReach];
+        // The last four overlap the ones before them, which the least does not mind.
+        __m128 least4 = _mm_loadu_ps(column + count - 4);
+        for (int32_t i = 0; i + 4 < count; i += 4)
+            least4 = _mm_min_ps(least4, _mm_loadu_ps(column + i));
+        least4 = _mm_min_ps(least4, _mm_movehl_ps(least4, least4));
+        return _mm_cvtss_f32(_mm_min_ss(least4, _mm_shuffle_ps(least4, least4, 1)));
+    }
     // The lines c with c in a's window and b in c's, as [first, last] (empty when first > last).
     void Middle(int32_t a, int32_t b, int32_t& first, int32_t& last) const
     {
@@ -301,46 +321,75 @@ public:
     }
 
 private:
-    // The caps of line a with the lines b in [begin, last).
+    // The caps of line a with the lines b in [begin, last), four lines at a time.
+    //
+    // The corner V of lines a and b lies on line a at t (along (-sin, cos) of a) from F, the
+    // corner of a and a + 1, where t = -g_b(F) / det, g_b(p) = n_b . p + d_b and det =
+    // n_a x n_b. The cap is the triangle F V C (C the corner of b - 1 and b) less G's part
+    // F ... C of it: twice the triangle is -t g_a(C) = g_a(C) g_b(F) / det. In double
+    // precision about G's centre every term is off by a few units of 2^-53 of the squared
+    // extent over det (at least the sine of the least turn), which RoundingSlack dwarfs.
     void FillRow(int32_t a, int32_t begin, int32_t last)
     {
-        float* row = caps_[a]; // cap(a, b) at b - a - 1
-        double ca = cosine_[a], sa = sine_[a], da = support_[a];
-        double fx = cornerX_[a + 1], fy = cornerY_[a + 1];
-        double base = prefix_[a + 1];
-        // Two lines at a time; each step is the scalar rule below, operation for operation.
-        const __m128d cA = _mm_set1_pd(ca), sA = _mm_set1_pd(sa), dA = _mm_set1_pd(da);
-        const __m128d fX = _mm_set1_pd(fx), fY = _mm_set1_pd(fy), baseB = _mm_set1_pd(base);
-        const __m128d one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
-        int32_t b = begin;
-        for (; b + 1 < last; b += 2)
-        {
+        float* row = caps_[a] - a - 1; // cap(a, b) at row[b]
+        const __m128d cA = _mm_set1_pd(cosine_[a]), sA = _mm_set1_pd(sine_[a]), dA = _mm_set1_pd(support_[a]);
+        const __m128d fX = _mm_set1_pd(cornerX_[a + 1]), fY = _mm_set1_pd(cornerY_[a + 1]);
+        const __m128d base = _mm_set1_pd(prefix_[a + 1]), half = _mm_set1_pd(0.5);
+        auto caps2 = [&](int32_t b) {
+            __m128d x = _mm_loadu_pd(cornerX_ + b), y = _mm_loadu_pd(cornerY_ + b);
+            __m128d gA = _mm_add_pd(_mm_add_pd(_mm_mul_pd(cA, x), _mm_mul_pd(sA, y)), dA);
+            // Twice the area of F ... C.
+            __m128d part = _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(prefix_ + b), base), _mm_sub_pd(_mm_mul_pd(x, fY), _mm_mul_pd(y, fX)));
             __m128d cB = _mm_loadu_pd(cosine_ + b), sB = _mm_loadu_pd(sine_ + b), dB = _mm_loadu_pd(support_ + b);
-            __m128d inverse = _mm_div_pd(one, _mm_sub_pd(_mm_mul_pd(cA, sB), _mm_mul_pd(sA, cB)));
-            __m128d vx = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(sA, dB), _mm_mul_pd(dA, sB)), inverse);
-            __m128d vy = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(dA, cB), _mm_mul_pd(cA, dB)), inverse);
-            __m128d sum = _mm_sub_pd(_mm_mul_pd(fX, vy), _mm_mul_pd(fY, vx));
-            sum = _mm_add_pd(sum, _mm_mul_pd(vx, _mm_loadu_pd(cornerY_ + b)));
-            sum = _mm_sub_pd(sum, _mm_mul_pd(vy, _mm_loadu_pd(cornerX_ + b)));
-            sum = _mm_sub_pd(sum, _mm_sub_pd(_mm_loadu_pd(prefix_ + b), baseB));
-            __m128 cap = _mm_cvtpd_ps(_mm_max_pd(_mm_mul_pd(half, sum), zero));
-            _mm_storel_pi(reinterpret_cast<__m64*>(row + b - a - 1), cap);
-        }
-        for (; b < last; ++b)
+            __m128d gB = _mm_add_pd(_mm_add_pd(_mm_mul_pd(cB, fX), _mm_mul_pd(sB, fY)), dB);
+            __m128d det = _mm_sub_pd(_mm_mul_pd(cA, sB), _mm_mul_pd(sA, cB));
+            return _mm_mul_pd(half, _mm_sub_pd(_mm_div_pd(_mm_mul_pd(gA, gB), det), part));
+        };
+        // Negative (or NaN) caps become 0.
+        auto caps4 = [&](int32_t b) {
+            __m128 low = _mm_cvtpd_ps(caps2(b)), high = _mm_cvtpd_ps(caps2(b + 2));
+            return _mm_max_ps(_mm_movelh_ps(low, high), _mm_setzero_ps());
+        };
+        // cap(a, b) also goes to columns_[b][a - b + kMaxReach]: a step of kMaxReach - 1 per b.
+        constexpr int32_t kStep = kMaxReach - 1;
+        auto scatter = [&](int32_t b, __m128 caps) {
+            float* column = &columns_[b][a - b + kMaxReach];
+            _mm_store_ss(column, caps);
+            _mm_store_ss(column + kStep, _mm_shuffle_ps(caps, caps, 1));
+            _mm_store_ss(column + 2 * kStep, _mm_movehl_ps(caps, caps));
+            _mm_store_ss(column + 3 * kStep, _mm_shuffle_ps(caps, caps, 3));
+        };
+        int32_t count = last - begin;
+        if (count < 4)
         {
-            double inverse = 1.0 / (ca * sine_[b] - sa * cosine_[b]);
-            double vx = (sa * support_[b] - da * sine_[b]) * inverse;
-            double vy = (da * cosine_[b] - ca * support_[b]) * inverse;
-            double cap = 0.5 * (fx * vy - fy * vx + vx * cornerY_[b] - vy * cornerX_[b] - (prefix_[b] - base));
-            row[b - a - 1] = float(std::max(0.0, cap));
+            // The lines past last are worked out but not kept (the arrays run on far enough).
+            alignas(16) float some[4];
+            _mm_store_ps(some, caps4(begin));
+            float least = kInfinity;
+            for (int32_t i = 0; i < count; ++i)
+            {
+                row[begin + i] = some[i];
+                columns_[begin + i][a - begin - i + kMaxReach] = some[i];
+                least = std::min(least, some[i]);
+            }
+            rowLeast_[a] = least;
+            return;
         }
-        float least = kInfinity;
-        for (int32_t b = begin; b < last; ++b)
+        // The last four overlap the ones before them: the same values written again.
+        __m128 least = _mm_set1_ps(kInfinity);
+        for (int32_t b = begin;; b += 4)
         {
-            least = std::min(least, row[b - a - 1]);
-            columns_[b][a - b + kMaxReach] = row[b - a - 1];
+            b = std::min(b, last - 4);
+            __m128 caps = caps4(b);
+            _mm_storeu_ps(row + b, caps);
+            scatter(b, caps);
+            least = _mm_min_ps(least, caps);
+            if (b + 4 >= last)
+                break;
         }
-        rowLeast_[a] = least;
+        least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+        least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
+        rowLeast_[a] = _mm_cvtss_f32(least);
     }
 
     // Rotating calipers: for each edge of G the farthest corner from its line; the least of
@@ -382,10 +431,11 @@ private:
     double slack_ = 0.0;
     double extent_ = 0.0;
     double minWidth_ = 0.0;
-    double cornerX_[2 * kDirectionCount], cornerY_[2 * kDirectionCount];
-    double cosine_[2 * kDirectionCount], sine_[2 * kDirectionCount], support_[2 * kDirectionCount];
-    int32_t code_[2 * kDirectionCount];
-    double prefix_[2 * kDirectionCount];
+    static constexpr int32_t kPad = 3; // lines past the second turn read by the last row
+    double cornerX_[2 * kDirectionCount + kPad], cornerY_[2 * kDirectionCount + kPad];
+    double cosine_[2 * kDirectionCount + kPad], sine_[2 * kDirectionCount + kPad];
+    double support_[2 * kDirectionCount + kPad];
+    double prefix_[2 * kDirectionCount + kPad];
     float caps_[kDirectionCount][kMaxReach];
     float rowLeast_[kDirectionCount];
     int32_t begin_[kDirectionCount], stop_[kDirectionCount]; // the windows, as in Init
@@ -416,11 +466,14 @@ public:
 
     uint16_t Run()
     {
-        if (lineCount_ < shape_.edgeCount ||
-            !caps_.Init(lineCount_, lines_, codes_, shape_.turnMin, shape_.turnMax, shape_.edgeCount == 4))
+        if (lineCount_ < shape_.edgeCount)
             return 0;
         IndexCodes();
+        if (!caps_.Init(lineCount_, lines_, codes_, shape_.turnMin, shape_.turnMax, shape_.edgeCount == 4,
+                firstAtLeast_, codeShift_))
+            return 0;
         UpdateCeiling();
+        SetOffsets();
         diagonalFloor_ = shape_.edgeCount == 4 ? weight_ * caps_.MinWidth() * (1.0 - 1e-6) : 0.0;
         if (shape_.edgeCount == 4)
             TryBoxes();
@@ -453,11 +506,23 @@ private:
         for (int32_t q = 0; q < lineCount_; ++q)
             common |= codes_[q];
         codeShift_ = common & 1 ? 0 : common & 2 ? 1 : 2;
+        // Four entries at a time: the ones written past a line's last entry are written again
+        // by the next line (or the fill), whose first four start there.
         int32_t c = 0;
         for (int32_t q = 0; q < lineCount_; ++q)
-            for (; c <= codes_[q] >> codeShift_; ++c)
-                firstAtLeast_[c] = q;
-        std::fill(firstAtLeast_ + c, firstAtLeast_ + (2 * kFullTurn >> codeShift_) + 1, lineCount_);
+        {
+            const __m128i value = _mm_set1_epi32(q);
+            int32_t top = (codes_[q] >> codeShift_) + 1, i = c;
+            do
+            {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(firstAtLeast_ + i), value);
+                i += 4;
+            } while (i < top);
+            c = std::max(c, top);
+        }
+        const __m128i none = _mm_set1_epi32(lineCount_);
+        for (int32_t end = (2 * kFullTurn >> codeShift_) + 1; c < end; c += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(firstAtLeast_ + c), none);
     }
 
     // The first position whose code is at least c, for 0 <= c <= 2 turns.
@@ -476,32 +541,45 @@ private:
     {
         int32_t n = shape_.edgeCount;
         first_ = first;
-        int32_t closingCode = codes_[first] + kFullTurn;
+        int32_t code = codes_[first];
         for (int32_t k = 0; k + 1 < n; ++k)
         {
-            // Quadrilaterals keep no closing table (SearchQuadrilaterals).
+            // Both codes lie in [0, 2 turns): no clamping (CodeRange).
+            int32_t lo = std::max(FirstAtLeast(code + lowOffset_[k]), first + 1);
+            int32_t hi = firstAtLeast_[((code + highOffset_[k]) >> codeShift_) + 1] - 1;
+            feasibleFirst_[k] = lo;
+            feasibleLast_[k] = hi;
+            // Least reads its table only there. Quadrilaterals keep no closing table
+            // (SearchQuadrilaterals).
             if (n != 4)
-                std::fill(least_[k] + first + 1, least_[k] + lineCount_, kUnknown);
-            // Lines that can stand k edges before the closing one and n - 1 - k after the first.
-            int32_t depth = n - 1 - k;
-            CodeRange(std::max(codes_[first] + depth * shape_.turnMin, closingCode - (k + 1) * shape_.turnMax),
-                std::min(codes_[first] + depth * shape_.turnMax, closingCode - (k + 1) * shape_.turnMin),
-                feasibleFirst_[k], feasibleLast_[k]);
-            feasibleFirst_[k] = std::max(feasibleFirst_[k], first + 1);
+                std::fill(least_[k] + lo, least_[k] + std::max(lo, hi + 1), kUnknown);
         }
-        closingLeast_ = kNone;
-        for (int32_t c = feasibleFirst_[0]; c <= feasibleLast_[0]; ++c)
-            closingLeast_ = std::min(closingLeast_, caps_.Get(c, first + lineCount_));
+        closingLeast_ = caps_.ColumnLeast(first + lineCount_, feasibleFirst_[0], feasibleLast_[0]);
+    }
+
+    // The codes that a line k edges before the closing one (and so n - 1 - k after the first)
+    // can have lie in [lowOffset_[k], highOffset_[k]] past the first line's code. Offsets
+    // are taken into [0, 1 turn], which changes no range, as codes lie in [0, 1 turn): a low
+    // end past a turn and a high end below the first line's code both leave none.
+    void SetOffsets()
+    {
+        int32_t n = shape_.edgeCount;
+        for (int32_t k = 0; k + 1 < n; ++k)
+        {
+            int32_t depth = n - 1 - k;
+            lowOffset_[k] = std::clamp(std::max(depth * shape_.turnMin, kFullTurn - (k + 1) * shape_.turnMax), 0, kFullTurn);
+            highOffset_[k] = std::clamp(std::min(depth * shape_.turnMax, kFullTurn - (k + 1) * shape_.turnMin), 0, kFullTurn);
+        }
     }
 
     float Least(int32_t k, int32_t q)
     {
+        if (q < feasibleFirst_[k] || q > feasibleLast_[k])
+            return kNone;
         float& entry = least_[k][q];
         if (entry == kUnknown)
         {
-            if (q < feasibleFirst_[k] || q > feasibleLast_[k])
-                entry = kNone;
-            else if (k == 0)
+            if (k == 0)
                 entry = caps_.Get(q, first_ + lineCount_);
             else
                 entry = k == 1 ? LeastOneEdge(q) : LeastByScan(q, k);
@@ -873,13 +951,14 @@ private:
     Point2 vertices_[kMaxEdges]; // vertex m: corner of the lines of edges m and m + 1
     float least_[kMaxEdges - 1][kDirectionCount];
     int32_t codeShift_ = 0;
-    int32_t firstAtLeast_[2 * kFullTurn + 1];
+    int32_t firstAtLeast_[2 * kFullTurn + 4]; // 2 turns and 3 more written by IndexCodes
     double diagonalFloor_ = 0.0;
     double capCeiling_ = 0.0; // caps plus diagonal term above this are excluded
     int32_t first_ = 0;
     float closingLeast_ = 0.0f; // the least cap of a closing edge of the current first line
     int32_t feasibleFirst_[kMaxEdges - 1];
     int32_t feasibleLast_[kMaxEdges - 1];
+    int32_t lowOffset_[kMaxEdges - 1], highOffset_[kMaxEdges - 1];
     CapTable caps_;
 };
 
