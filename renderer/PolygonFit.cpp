@@ -145,9 +145,8 @@ public:
     // False when two neighbouring candidates (the last and the first included) are more than
     // turnMax apart: every polygon would have to turn through that gap with one corner.
     // withMinWidth: work out MinWidth (only the quadrilaterals use it).
-    // firstAtLeast, codeShift: the code index of PolygonSearch::IndexCodes.
     bool Init(int32_t lineCount, const SupportLine* lines, const uint8_t* codes, int32_t turnMin, int32_t turnMax,
-        bool withMinWidth, const int32_t* firstAtLeast, int32_t codeShift)
+        bool withMinWidth)
     {
         count_ = lineCount;
         if (lineCount < 3 || codes[0] + kFullTurn - codes[lineCount - 1] > turnMax)
@@ -159,15 +158,15 @@ public:
         double cx = 0.0, cy = 0.0, extent = 0.0;
         for (int32_t k = 0; k < lineCount; ++k)
         {
-            raw[k] = IntersectLinesD(lines[(k + lineCount - 1) % lineCount], lines[k]);
+            raw[k] = IntersectLinesD(lines[k == 0 ? lineCount - 1 : k - 1], lines[k]);
             cx += raw[k].x;
             cy += raw[k].y;
             extent = std::max(extent, std::max(std::fabs(raw[k].x), std::fabs(raw[k].y)));
         }
         cx /= lineCount;
         cy /= lineCount;
-        // Every array runs twice round the list (and kPad lines on), so that windows past the
-        // last line need no wrapping and rows are worked out four lines at a time.
+        // Every array runs twice round the list, so that windows past the last line need no
+        // wrapping.
         for (int32_t k = 0; k < lineCount; ++k)
         {
             double x = raw[k].x - cx, y = raw[k].y - cy, c = lines[k].cosine, s = lines[k].sine;
@@ -177,44 +176,35 @@ public:
             cosine_[k] = cosine_[k + lineCount] = c;
             sine_[k] = sine_[k + lineCount] = s;
             support_[k] = support_[k + lineCount] = d;
+            code_[k] = codes[k];
+            code_[k + lineCount] = codes[k] + kFullTurn;
         }
-        for (int32_t k = 2 * lineCount; k < 2 * lineCount + kPad; ++k)
-        {
-            cornerX_[k] = cornerX_[k - lineCount];
-            cornerY_[k] = cornerY_[k - lineCount];
-            cosine_[k] = cosine_[k - lineCount];
-            sine_[k] = sine_[k - lineCount];
-            support_[k] = support_[k - lineCount];
-        }
-        // The shoelace sums: twice the area of G's corners 0..k (closed), up to 2 turns.
+        // prefix_[k]: twice the area swept about G's centre from corner 0 to corner k; past a
+        // whole turn, the whole turn's plus the rest's.
         prefix_[0] = 0.0;
-        for (int32_t k = 0; k < 2 * lineCount + kPad - 1; ++k)
+        for (int32_t k = 0; k < lineCount; ++k)
             prefix_[k + 1] = prefix_[k] + (cornerX_[k] * cornerY_[k + 1] - cornerY_[k] * cornerX_[k + 1]);
+        for (int32_t k = lineCount + 1; k < 2 * lineCount; ++k)
+            prefix_[k] = prefix_[lineCount] + prefix_[k - lineCount];
         area_ = 0.5 * prefix_[lineCount];
         minWidth_ = withMinWidth ? CalcMinWidth() : 0.0;
         extent_ = extent;
         slack_ = RoundingSlack(extent);
         if (!std::isfinite(area_) || !std::isfinite(slack_))
             return false;
-        // Each row's window [begin, stop) of lines whose turn from it lies in [turnMin, turnMax],
-        // from the code index; both ends only move forward from row to row. The lines a whose
-        // window holds b form one run [holderFirst_[b], holderLast_[b]], filled as the ends move.
-        auto position = [&](int32_t c) { // the first position over two turns whose code is at least c
-            auto at = [&](int32_t code) { return firstAtLeast[(code + (1 << codeShift) - 1) >> codeShift]; };
-            return c <= kFullTurn ? at(c) : lineCount + at(c - kFullTurn);
-        };
+        // Each row's window [begin, stop) of lines whose turn from it lies in [turnMin, turnMax];
+        // both ends only move forward from row to row. The lines a whose window holds b form
+        // one run [holderFirst_[b], holderLast_[b]], set as the ends pass b.
         int32_t begin = 0, stop = 0;
         for (int32_t a = 0; a < lineCount; ++a)
         {
-            int32_t end = std::min(a + lineCount, a + kMaxReach + 1);
-            int32_t nextBegin = std::clamp(position(codes[a] + turnMin), std::max(begin, a + 1), std::max(end, begin));
-            for (int32_t b = begin; b < nextBegin; ++b)
-                holderLast_[b] = a - 1;
-            begin = nextBegin;
-            int32_t nextStop = std::clamp(position(codes[a] + turnMax + 1), std::max(stop, begin), std::max(end, stop));
-            for (int32_t b = stop; b < nextStop; ++b)
-                holderFirst_[b] = a;
-            stop = nextStop;
+            int32_t end = a + std::min(lineCount, kMaxReach + 1);
+            int32_t low = code_[a] + turnMin, high = code_[a] + turnMax;
+            for (; begin < end && (begin <= a || code_[begin] < low); ++begin)
+                holderLast_[begin] = a - 1;
+            stop = std::max(stop, begin);
+            for (; stop < end && code_[stop] <= high; ++stop)
+                holderFirst_[stop] = a;
             FillRow(a, begin, stop);
             begin_[a] = begin;
             stop_[a] = stop;
@@ -323,73 +313,67 @@ public:
 private:
     // The caps of line a with the lines b in [begin, last), four lines at a time.
     //
-    // The corner V of lines a and b lies on line a at t (along (-sin, cos) of a) from F, the
-    // corner of a and a + 1, where t = -g_b(F) / det, g_b(p) = n_b . p + d_b and det =
-    // n_a x n_b. The cap is the triangle F V C (C the corner of b - 1 and b) less G's part
-    // F ... C of it: twice the triangle is -t g_a(C) = g_a(C) g_b(F) / det. In double
+    // The cap is the triangle F V C less G's part F ... C of it, where F is the corner of lines
+    // a and a + 1, C that of b - 1 and b, and V that of a and b. With D = C - F and n the
+    // lines' normals: as F is on line a, V = F + t (-n_a.y, n_a.x), and as C is on line b,
+    // t = (n_b . D) / det with det = n_a x n_b; twice the triangle is -t (n_a . D). In double
     // precision about G's centre every term is off by a few units of 2^-53 of the squared
     // extent over det (at least the sine of the least turn), which RoundingSlack dwarfs.
     void FillRow(int32_t a, int32_t begin, int32_t last)
     {
-        float* row = caps_[a] - a - 1; // cap(a, b) at row[b]
-        const __m128d cA = _mm_set1_pd(cosine_[a]), sA = _mm_set1_pd(sine_[a]), dA = _mm_set1_pd(support_[a]);
+        float* row = caps_[a]; // cap(a, b) at b - a - 1
+        const __m128d cA = _mm_set1_pd(cosine_[a]), sA = _mm_set1_pd(sine_[a]);
         const __m128d fX = _mm_set1_pd(cornerX_[a + 1]), fY = _mm_set1_pd(cornerY_[a + 1]);
-        const __m128d base = _mm_set1_pd(prefix_[a + 1]), half = _mm_set1_pd(0.5);
+        const __m128d base = _mm_set1_pd(prefix_[a + 1]), minusHalf = _mm_set1_pd(-0.5);
         auto caps2 = [&](int32_t b) {
-            __m128d x = _mm_loadu_pd(cornerX_ + b), y = _mm_loadu_pd(cornerY_ + b);
-            __m128d gA = _mm_add_pd(_mm_add_pd(_mm_mul_pd(cA, x), _mm_mul_pd(sA, y)), dA);
-            // Twice the area of F ... C.
-            __m128d part = _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(prefix_ + b), base), _mm_sub_pd(_mm_mul_pd(x, fY), _mm_mul_pd(y, fX)));
-            __m128d cB = _mm_loadu_pd(cosine_ + b), sB = _mm_loadu_pd(sine_ + b), dB = _mm_loadu_pd(support_ + b);
-            __m128d gB = _mm_add_pd(_mm_add_pd(_mm_mul_pd(cB, fX), _mm_mul_pd(sB, fY)), dB);
+            __m128d dx = _mm_sub_pd(_mm_loadu_pd(cornerX_ + b), fX), dy = _mm_sub_pd(_mm_loadu_pd(cornerY_ + b), fY);
+            __m128d cB = _mm_loadu_pd(cosine_ + b), sB = _mm_loadu_pd(sine_ + b);
+            __m128d hA = _mm_add_pd(_mm_mul_pd(cA, dx), _mm_mul_pd(sA, dy));
+            __m128d hB = _mm_add_pd(_mm_mul_pd(cB, dx), _mm_mul_pd(sB, dy));
             __m128d det = _mm_sub_pd(_mm_mul_pd(cA, sB), _mm_mul_pd(sA, cB));
-            return _mm_mul_pd(half, _mm_sub_pd(_mm_div_pd(_mm_mul_pd(gA, gB), det), part));
+            // Twice the area of F ... C.
+            __m128d part = _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(prefix_ + b), base), _mm_sub_pd(_mm_mul_pd(dx, fY), _mm_mul_pd(dy, fX)));
+            return _mm_mul_pd(minusHalf, _mm_add_pd(_mm_div_pd(_mm_mul_pd(hA, hB), det), part));
         };
         // Negative (or NaN) caps become 0.
+        const __m128 zero = _mm_setzero_ps();
         auto caps4 = [&](int32_t b) {
             __m128 low = _mm_cvtpd_ps(caps2(b)), high = _mm_cvtpd_ps(caps2(b + 2));
-            return _mm_max_ps(_mm_movelh_ps(low, high), _mm_setzero_ps());
+            return _mm_max_ps(_mm_movelh_ps(low, high), zero);
         };
-        // cap(a, b) also goes to columns_[b][a - b + kMaxReach]: a step of kMaxReach - 1 per b.
+        // cap(a, b) also goes to columns_[b][a - b + kMaxReach]: a step of kMaxReach - 1 per b
+        // (all within the array, as b is at most a + kMaxReach + 1).
         constexpr int32_t kStep = kMaxReach - 1;
-        auto scatter = [&](int32_t b, __m128 caps) {
-            float* column = &columns_[b][a - b + kMaxReach];
+        float* column = &columns_[begin][a - begin + kMaxReach];
+        __m128 least = _mm_set1_ps(kInfinity);
+        int32_t b = begin;
+        for (; b + 4 <= last; b += 4, column += 4 * kStep)
+        {
+            __m128 caps = caps4(b);
+            _mm_storeu_ps(row + (b - a - 1), caps);
             _mm_store_ss(column, caps);
             _mm_store_ss(column + kStep, _mm_shuffle_ps(caps, caps, 1));
             _mm_store_ss(column + 2 * kStep, _mm_movehl_ps(caps, caps));
             _mm_store_ss(column + 3 * kStep, _mm_shuffle_ps(caps, caps, 3));
-        };
-        int32_t count = last - begin;
-        if (count < 4)
-        {
-            // The lines past last are worked out but not kept (the arrays run on far enough).
-            alignas(16) float some[4];
-            _mm_store_ps(some, caps4(begin));
-            float least = kInfinity;
-            for (int32_t i = 0; i < count; ++i)
-            {
-                row[begin + i] = some[i];
-                columns_[begin + i][a - begin - i + kMaxReach] = some[i];
-                least = std::min(least, some[i]);
-            }
-            rowLeast_[a] = least;
-            return;
-        }
-        // The last four overlap the ones before them: the same values written again.
-        __m128 least = _mm_set1_ps(kInfinity);
-        for (int32_t b = begin;; b += 4)
-        {
-            b = std::min(b, last - 4);
-            __m128 caps = caps4(b);
-            _mm_storeu_ps(row + b, caps);
-            scatter(b, caps);
             least = _mm_min_ps(least, caps);
-            if (b + 4 >= last)
-                break;
         }
         least = _mm_min_ps(least, _mm_movehl_ps(least, least));
         least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
-        rowLeast_[a] = _mm_cvtss_f32(least);
+        float rowLeast = _mm_cvtss_f32(least);
+        if (b < last)
+        {
+            // The rest, two or four at a time (up to line last at most, which the arrays hold as
+            // last is at most a + count_): the lines past last are worked out but not kept.
+            alignas(16) float rest[4];
+            _mm_store_ps(rest, b + 2 < last ? caps4(b) : _mm_max_ps(_mm_cvtpd_ps(caps2(b)), zero));
+            for (int32_t i = 0; b + i < last; ++i, column += kStep)
+            {
+                row[b + i - a - 1] = rest[i];
+                *column = rest[i];
+                rowLeast = std::min(rowLeast, rest[i]);
+            }
+        }
+        rowLeast_[a] = rowLeast;
     }
 
     // Rotating calipers: for each edge of G the farthest corner from its line; the least of
@@ -431,11 +415,10 @@ private:
     double slack_ = 0.0;
     double extent_ = 0.0;
     double minWidth_ = 0.0;
-    static constexpr int32_t kPad = 3; // lines past the second turn read by the last row
-    double cornerX_[2 * kDirectionCount + kPad], cornerY_[2 * kDirectionCount + kPad];
-    double cosine_[2 * kDirectionCount + kPad], sine_[2 * kDirectionCount + kPad];
-    double support_[2 * kDirectionCount + kPad];
-    double prefix_[2 * kDirectionCount + kPad];
+    double cornerX_[2 * kDirectionCount], cornerY_[2 * kDirectionCount];
+    double cosine_[2 * kDirectionCount], sine_[2 * kDirectionCount], support_[2 * kDirectionCount];
+    double prefix_[2 * kDirectionCount];
+    int32_t code_[2 * kDirectionCount];
     float caps_[kDirectionCount][kMaxReach];
     float rowLeast_[kDirectionCount];
     int32_t begin_[kDirectionCount], stop_[kDirectionCount]; // the windows, as in Init
@@ -466,12 +449,10 @@ public:
 
     uint16_t Run()
     {
-        if (lineCount_ < shape_.edgeCount)
+        if (lineCount_ < shape_.edgeCount ||
+            !caps_.Init(lineCount_, lines_, codes_, shape_.turnMin, shape_.turnMax, shape_.edgeCount == 4))
             return 0;
         IndexCodes();
-        if (!caps_.Init(lineCount_, lines_, codes_, shape_.turnMin, shape_.turnMax, shape_.edgeCount == 4,
-                firstAtLeast_, codeShift_))
-            return 0;
         UpdateCeiling();
         SetOffsets();
         diagonalFloor_ = shape_.edgeCount == 4 ? weight_ * caps_.MinWidth() * (1.0 - 1e-6) : 0.0;
