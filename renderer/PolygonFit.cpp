@@ -37,6 +37,16 @@ float LargestCoordinate(const QuadraticBezier2& c)
         std::max(std::max(std::fabs(c.p1.x), std::fabs(c.p1.y)), std::max(std::fabs(c.p2.x), std::fabs(c.p2.y))));
 }
 
+// The largest of the curves' LargestCoordinate, curve by curve (NaN values are passed over).
+float LargestCoordinate(int32_t glyphCount, const int32_t* curveCounts, const QuadraticBezier2* const* curveLists)
+{
+    float largest = 0.0f;
+    for (int32_t g = 0; g < glyphCount; ++g)
+        for (int32_t i = 0; i < curveCounts[g]; ++i)
+            largest = std::max(largest, LargestCoordinate(curveLists[g][i]));
+    return largest;
+}
+
 struct PointD
 {
     double x, y;
@@ -902,32 +912,62 @@ public:
     bool Init(int32_t glyphCount, const int32_t* curveCounts, const QuadraticBezier2* const* curveLists)
     {
         // The start points extreme along x, x + y, y, y - x and their opposites: corners of
-        // the outline's hull in counter-clockwise order.
-        const float axis[kCorners][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-        float best[kCorners];
-        Point2 corner[kCorners];
-        std::fill(best, best + kCorners, -kInfinity);
-        float largest = 0.0f;
+        // the outline's hull in counter-clockwise order. Four axes to a vector, each value
+        // taken as axis . p0 in float; the first curve wins ties.
+        const __m128 axisX[2] = {_mm_setr_ps(1, 1, 0, -1), _mm_setr_ps(-1, -1, 0, 1)};
+        const __m128 axisY[2] = {_mm_setr_ps(0, 1, 1, 1), _mm_setr_ps(0, -1, -1, -1)};
+        __m128 best[2] = {_mm_set1_ps(-kInfinity), _mm_set1_ps(-kInfinity)};
+        __m128 which[2] = {_mm_setzero_ps(), _mm_setzero_ps()}; // the winning curves' indices, as bits
+        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        __m128 largest4 = _mm_setzero_ps(), unordered = _mm_setzero_ps();
+        int32_t index = 0;
         for (int32_t g = 0; g < glyphCount; ++g)
         {
-            for (int32_t i = 0; i < curveCounts[g]; ++i)
+            for (int32_t i = 0; i < curveCounts[g]; ++i, ++index)
             {
                 const QuadraticBezier2& c = curveLists[g][i];
-                largest = std::max(largest, LargestCoordinate(c));
-                for (int32_t k = 0; k < kCorners; ++k)
+                __m128 first = _mm_and_ps(_mm_loadu_ps(&c.p0.x), absMask);
+                __m128 last = _mm_and_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&c.p2.x)), absMask);
+                largest4 = _mm_max_ps(largest4, _mm_max_ps(first, last));
+                unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(first, last));
+                const __m128 x = _mm_set1_ps(c.p0.x), y = _mm_set1_ps(c.p0.y);
+                const __m128 tag = _mm_castsi128_ps(_mm_set1_epi32(index));
+                for (int32_t h = 0; h < 2; ++h)
                 {
-                    float value = axis[k][0] * c.p0.x + axis[k][1] * c.p0.y;
-                    if (value > best[k])
-                    {
-                        best[k] = value;
-                        corner[k] = c.p0;
-                    }
+                    __m128 value = _mm_add_ps(_mm_mul_ps(axisX[h], x), _mm_mul_ps(axisY[h], y));
+                    __m128 better = _mm_cmpgt_ps(value, best[h]);
+                    best[h] = _mm_max_ps(value, best[h]);
+                    which[h] = _mm_or_ps(_mm_and_ps(better, tag), _mm_andnot_ps(better, which[h]));
                 }
             }
         }
-        if (!std::isfinite(largest) || !(best[0] > -kInfinity))
-            return false;
+        // Without NaN coordinates the largest is the same whichever way the maxima are taken;
+        // with them, the curve by curve rule decides which values count.
+        float largest = 0.0f;
+        if (_mm_movemask_ps(unordered) == 0)
+        {
+            largest4 = _mm_max_ps(largest4, _mm_movehl_ps(largest4, largest4));
+            largest = _mm_cvtss_f32(_mm_max_ss(largest4, _mm_shuffle_ps(largest4, largest4, 1)));
+        }
+        else
+        {
+            largest = LargestCoordinate(glyphCount, curveCounts, curveLists);
+        }
         largest_ = largest;
+        // A curve that sets one extreme (all values NaN or none) sets all eight.
+        if (!std::isfinite(largest) || !(_mm_cvtss_f32(best[0]) > -kInfinity))
+            return false;
+        alignas(16) int32_t winner[kCorners];
+        _mm_store_si128(reinterpret_cast<__m128i*>(winner), _mm_castps_si128(which[0]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(winner + 4), _mm_castps_si128(which[1]));
+        Point2 corner[kCorners];
+        for (int32_t k = 0; k < kCorners; ++k)
+        {
+            int32_t g = 0, i = winner[k];
+            while (i >= curveCounts[g])
+                i -= curveCounts[g++];
+            corner[k] = curveLists[g][i].p0;
+        }
         std::copy(corner, corner + kCorners, corner_);
         // Each edge's inward unit normal and offset: n . q - offset is q's depth behind it,
         // less the margin. The depths are taken in float, whose rounding (a few units of 2^-24
@@ -949,7 +989,7 @@ public:
         return edgeCount >= 3;
     }
 
-    // The largest coordinate of the curves' points.
+    // The largest coordinate of the curves' points (also when Init fails).
     float Largest() const { return largest_; }
     static constexpr int32_t kCorners = 8;
     const Point2& Corner(int32_t k) const { return corner_[k]; }
@@ -1005,8 +1045,9 @@ const DirectionColumns& Directions()
 
 // The supports of the 128 directions over every curve, as a column in the layout of
 // DirectionColumns: line e + 64 has the direction opposite line e, and each support is the
-// smallest -(n . p) over the end points and the interior extremum of every curve.
-void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
+// smallest -(n . p) over the end points and the interior extremum of every curve. Returns the
+// curves' largest coordinate.
+float CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
     const QuadraticBezier2* const* curveLists, float support[kDirectionCount + 4])
 {
     constexpr int32_t kHalf = kDirectionCount / 2;
@@ -1095,6 +1136,7 @@ void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
         _mm_storeu_ps(support + 1 + kHalf + e, _mm_load_ps(low + e));
     }
     support[0] = support[kDirectionCount];
+    return inner.Largest();
 }
 
 // Candidate lines: those whose edge between the corners with the previous and the next line
@@ -1281,8 +1323,9 @@ float RoundTrip(float value, Half& half)
 // curve: after rounding, each edge is checked against the curves, and edges that some curve
 // passes are moved outward by the excess plus a rounding step, their corners recomputed and
 // rounded again. False when the polygon does not become a convex one that contains the curves.
+// largest: the curves' largest coordinate.
 bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount,
-    const int32_t* curveCounts, const QuadraticBezier2* const* curveLists, Half* out)
+    const int32_t* curveCounts, const QuadraticBezier2* const* curveLists, double largest, Half* out)
 {
     constexpr int32_t kAttempts = 8;
     double nx[6], ny[6], offset[6];
@@ -1300,11 +1343,6 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         corner[i] = {a.x, a.y};
         extent = std::max(extent, std::max(std::fabs(double(a.x)), std::fabs(double(a.y))));
     }
-    // The largest coordinate of the curves: the scale of the float prefilter's rounding.
-    double largest = 0.0;
-    for (int32_t g = 0; g < glyphCount; ++g)
-        for (int32_t k = 0; k < curveCounts[g]; ++k)
-            largest = std::max(largest, double(LargestCoordinate(curveLists[g][k])));
     // The spacing of half floats around the polygon's largest coordinate.
     int exponent = 0;
     std::frexp(extent, &exponent);
@@ -1583,13 +1621,15 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
             for (int32_t i = 0; i < n; ++i)
                 exact = exact && RoundTrip(polygon[i].x, vertices[2 * i]) == polygon[i].x &&
                     RoundTrip(polygon[i].y, vertices[2 * i + 1]) == polygon[i].y;
-            if (exact || StoreContainingPolygon(n, polygon, glyphCount, curveCounts, curveLists, vertices))
+            if (exact ||
+                StoreContainingPolygon(n, polygon, glyphCount, curveCounts, curveLists,
+                    LargestCoordinate(glyphCount, curveCounts, curveLists), vertices))
                 return code;
         }
     }
 
     alignas(16) float support[kDirectionCount + 4];
-    CalcSupportLines(glyphCount, curveCounts, curveLists, support);
+    float largest = CalcSupportLines(glyphCount, curveCounts, curveLists, support);
     SupportLine fine[kDirectionCount], coarse[kDirectionCount / 2];
     uint8_t fineCodes[kDirectionCount], coarseCodes[kDirectionCount / 2];
     LineColumns fineColumns;
@@ -1624,7 +1664,8 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
         code = better;
         std::copy(found, found + 6, polygon);
     }
-    if (code == 0 || !StoreContainingPolygon(code & 15, polygon, glyphCount, curveCounts, curveLists, vertices))
+    if (code == 0 ||
+        !StoreContainingPolygon(code & 15, polygon, glyphCount, curveCounts, curveLists, largest, vertices))
         return 0;
     return code;
 }
