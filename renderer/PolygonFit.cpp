@@ -1069,24 +1069,25 @@ float CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
     // reach at least as far. The margin is far above the float rounding of a weighted mean of
     // projections, which are at most sqrt(2) times the largest coordinate. Without the inner
     // polygon the bounds stay infinite and nothing is skipped.
-    float skipLow[kHalf], skipHigh[kHalf];
+    // Corner k is extreme along the axis at k pi/4 and the corners run counter-clockwise, so
+    // between two neighbouring axes the corners reach farthest at one of those two axes' own
+    // corners: the bounds take those two. (Any corner gives a valid bound; taking fewer only
+    // skips less.) Direction e lies between axes e / 16 and e / 16 + 1, its opposite between
+    // the axes four further on.
+    alignas(16) float skipLow[kHalf], skipHigh[kHalf];
     std::fill(skipLow, skipLow + kHalf, kInfinity);
     std::fill(skipHigh, skipHigh + kHalf, -kInfinity);
-    for (int32_t k = 0; cull && k < InnerPolygon::kCorners; ++k)
+    const __m128 margin = _mm_set1_ps(1e-4f * inner.Largest());
+    for (int32_t e = 0; cull && e < kHalf; e += 4)
     {
-        const __m128 x = _mm_set1_ps(inner.Corner(k).x), y = _mm_set1_ps(inner.Corner(k).y);
-        for (int32_t e = 0; e < kHalf; e += 4)
-        {
-            __m128 h = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(cosine + e), x), _mm_mul_ps(_mm_loadu_ps(sine + e), y));
-            _mm_storeu_ps(skipLow + e, _mm_min_ps(h, _mm_loadu_ps(skipLow + e)));
-            _mm_storeu_ps(skipHigh + e, _mm_max_ps(h, _mm_loadu_ps(skipHigh + e)));
-        }
-    }
-    const float margin = 1e-4f * inner.Largest();
-    for (int32_t e = 0; cull && e < kHalf; ++e)
-    {
-        skipLow[e] += margin;
-        skipHigh[e] -= margin;
+        const __m128 cs = _mm_loadu_ps(cosine + e), sn = _mm_loadu_ps(sine + e);
+        auto value = [&](int32_t k) {
+            const Point2& q = inner.Corner(k % InnerPolygon::kCorners);
+            return _mm_add_ps(_mm_mul_ps(cs, _mm_set1_ps(q.x)), _mm_mul_ps(sn, _mm_set1_ps(q.y)));
+        };
+        int32_t k = e / 16;
+        _mm_store_ps(skipHigh + e, _mm_sub_ps(_mm_max_ps(value(k), value(k + 1)), margin));
+        _mm_store_ps(skipLow + e, _mm_add_ps(_mm_min_ps(value(k + 4), value(k + 5)), margin));
     }
     for (int32_t g = 0; g < glyphCount; ++g)
     {
