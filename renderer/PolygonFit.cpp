@@ -1142,7 +1142,7 @@ float CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
 
 // Candidate lines: those whose edge between the corners with the previous and the next line
 // of the list (every line, or every second one) is longer than 1e-3. The support column is in
-// the layout of DirectionColumns. columns, when given, receives the candidates as columns too.
+// the layout of DirectionColumns. The candidates go to columns when given, else to candidates.
 struct LineColumns
 {
     alignas(16) float cosine[kDirectionCount + 4], sine[kDirectionCount + 4], support[kDirectionCount + 4];
@@ -1186,13 +1186,16 @@ int32_t SelectCandidates(const float fineSupport[kDirectionCount + 4], int32_t s
         for (int mask = _mm_movemask_ps(_mm_cmpgt_ps(squared, _mm_set1_ps(1e-6f))); mask != 0; mask &= mask - 1)
         {
             int32_t i = k + 1 + __builtin_ctz(unsigned(mask));
-            candidates[candidateCount] = {cosine[i], sine[i], support[i]};
             codes[candidateCount] = uint8_t(2 * (i - 1) * step);
             if (columns != nullptr)
             {
                 columns->cosine[candidateCount] = cosine[i];
                 columns->sine[candidateCount] = sine[i];
                 columns->support[candidateCount] = support[i];
+            }
+            else
+            {
+                candidates[candidateCount] = {cosine[i], sine[i], support[i]};
             }
             ++candidateCount;
         }
@@ -1350,10 +1353,19 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
     double step = std::ldexp(1.0, exponent - 11);
     for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
     {
+        // Four coordinates at a time (out has room for six corners).
+        float rounded[12];
+        for (int32_t i = 0; i < n; ++i)
+        {
+            rounded[2 * i] = float(corner[i].x);
+            rounded[2 * i + 1] = float(corner[i].y);
+        }
+        for (int32_t j = 0; j < 2 * n; j += 4)
+            FloatsToHalves(out + j, rounded[j], rounded[j + 1], rounded[j + 2], rounded[j + 3]);
         Point2 h[6];
         for (int32_t i = 0; i < n; ++i)
         {
-            h[i] = Point2(RoundTrip(float(corner[i].x), out[2 * i]), RoundTrip(float(corner[i].y), out[2 * i + 1]));
+            h[i] = Point2(HalfToFloat(out[2 * i]), HalfToFloat(out[2 * i + 1]));
             if (!std::isfinite(h[i].x) || !std::isfinite(h[i].y))
                 return false;
         }
@@ -1395,20 +1407,26 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
             low[i] = float(limit[i] - 1e-6 * scale - 1e-6 * std::fabs(limit[i]));
         }
         int32_t edgeMask = (1 << n) - 1;
+        const __m128 ex[2] = {_mm_load_ps(fx), _mm_load_ps(fx + 4)};
+        const __m128 ey[2] = {_mm_load_ps(fy), _mm_load_ps(fy + 4)};
+        const __m128 el[2] = {_mm_load_ps(low), _mm_load_ps(low + 4)};
         for (int32_t g = 0; g < glyphCount; ++g)
         {
             for (int32_t k = 0; k < curveCounts[g]; ++k)
             {
                 const QuadraticBezier2& c = curveLists[g][k];
-                int32_t inside = 0;
-                for (int32_t e = 0; e < n; e += 4)
-                {
-                    const __m128 ex = _mm_load_ps(fx + e), ey = _mm_load_ps(fy + e), el = _mm_load_ps(low + e);
-                    auto below = [&](const Point2& q) {
-                        return _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(ex, _mm_set1_ps(q.x)), _mm_mul_ps(ey, _mm_set1_ps(q.y))), el);
+                const __m128 x0 = _mm_set1_ps(c.p0.x), y0 = _mm_set1_ps(c.p0.y);
+                const __m128 x1 = _mm_set1_ps(c.p1.x), y1 = _mm_set1_ps(c.p1.y);
+                const __m128 x2 = _mm_set1_ps(c.p2.x), y2 = _mm_set1_ps(c.p2.y);
+                auto inside4 = [&](int32_t h) {
+                    auto below = [&](__m128 x, __m128 y) {
+                        return _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(ex[h], x), _mm_mul_ps(ey[h], y)), el[h]);
                     };
-                    inside |= _mm_movemask_ps(_mm_and_ps(_mm_and_ps(below(c.p0), below(c.p1)), below(c.p2))) << e;
-                }
+                    return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(below(x0, y0), below(x1, y1)), below(x2, y2)));
+                };
+                int32_t inside = inside4(0);
+                if (n > 4)
+                    inside |= inside4(1) << 4;
                 for (int32_t rest = edgeMask & ~inside; rest != 0; rest &= rest - 1)
                 {
                     int32_t i = __builtin_ctz(unsigned(rest));
@@ -1634,7 +1652,7 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
     SupportLine fine[kDirectionCount], coarse[kDirectionCount / 2];
     uint8_t fineCodes[kDirectionCount], coarseCodes[kDirectionCount / 2];
     LineColumns fineColumns;
-    int32_t fineCount = SelectCandidates(support, 1, fine, fineCodes, &fineColumns);
+    int32_t fineCount = SelectCandidates(support, 1, nullptr, fineCodes, &fineColumns);
     int32_t coarseCount = SelectCandidates(support, 2, coarse, coarseCodes, nullptr);
 
     // The searches in the order triangle, quadrilateral, pentagon, hexagon, each replacing the
@@ -1647,9 +1665,13 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
     uint16_t code = RunSearch(kQuadrilateralShape, coarseCount, coarse, coarseCodes, weight, polygon, &bestScore);
     double extent = 0.0;
     double triangleFloor = TriangleAreaFloor(fineCount, fineColumns, &extent);
-    uint16_t better = triangleFloor > ScoreCeiling(bestScore, RoundingSlack(extent))
-        ? 0
-        : RunSearch(kTriangleShape, fineCount, fine, fineCodes, 0.0f, found, &bestScore, code != 0);
+    uint16_t better = 0;
+    if (!(triangleFloor > ScoreCeiling(bestScore, RoundingSlack(extent))))
+    {
+        for (int32_t k = 0; k < fineCount; ++k)
+            fine[k] = {fineColumns.cosine[k], fineColumns.sine[k], fineColumns.support[k]};
+        better = RunSearch(kTriangleShape, fineCount, fine, fineCodes, 0.0f, found, &bestScore, code != 0);
+    }
     if (better != 0)
     {
         code = better;
