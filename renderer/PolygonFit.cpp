@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <emmintrin.h>
@@ -1097,21 +1098,9 @@ float CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
             if (cull && inner.Holds(c))
                 continue;
             const __m128 x0 = _mm_set1_ps(c.p0.x), y0 = _mm_set1_ps(c.p0.y);
-            const __m128 x1 = _mm_set1_ps(c.p1.x), y1 = _mm_set1_ps(c.p1.y);
             const __m128 x2 = _mm_set1_ps(c.p2.x), y2 = _mm_set1_ps(c.p2.y);
-            for (int32_t e = 0; e < kHalf; e += 4)
-            {
-                __m128 cs = _mm_loadu_ps(cosine + e), sn = _mm_loadu_ps(sine + e);
-                __m128 h0 = _mm_add_ps(_mm_mul_ps(cs, x0), _mm_mul_ps(sn, y0));
-                __m128 h1 = _mm_add_ps(_mm_mul_ps(cs, x1), _mm_mul_ps(sn, y1));
-                __m128 h2 = _mm_add_ps(_mm_mul_ps(cs, x2), _mm_mul_ps(sn, y2));
-                // Every value below is a weighted mean of h0, h1 and h2 up to a few units of
-                // rounding of their size: when all three stay within the skip bounds, the curve
-                // changes none of these four.
-                __m128 within = _mm_and_ps(_mm_cmplt_ps(_mm_max_ps(_mm_max_ps(h0, h1), h2), _mm_loadu_ps(skipHigh + e)),
-                    _mm_cmpgt_ps(_mm_min_ps(_mm_min_ps(h0, h1), h2), _mm_loadu_ps(skipLow + e)));
-                if (_mm_movemask_ps(within) == 15)
-                    continue;
+            // The rule for four directions.
+            auto apply = [&](int32_t e, __m128 h0, __m128 h1, __m128 h2) {
                 // Interior extremum of h(t) = (1-t)^2 h0 + 2t(1-t) h1 + t^2 h2 at t = (h0 - h1) / a.
                 __m128 a = _mm_add_ps(_mm_sub_ps(h0, _mm_mul_ps(two, h1)), h2);
                 __m128 t = _mm_div_ps(_mm_sub_ps(h0, h1), a);
@@ -1127,6 +1116,36 @@ float CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
                 hi = _mm_or_ps(_mm_and_ps(inside, _mm_max_ps(v, hi)), _mm_andnot_ps(inside, hi));
                 _mm_storeu_ps(low + e, _mm_min_ps(lo, _mm_loadu_ps(low + e)));
                 _mm_storeu_ps(high + e, _mm_max_ps(hi, _mm_loadu_ps(high + e)));
+            };
+            // Every value the rule takes is a weighted mean of h0, h1 and h2 up to a few units
+            // of rounding of their size: when all three stay within the skip bounds, the curve
+            // changes none of the four directions. A straight curve's control point is its end
+            // point, bit for bit, so the two share one value.
+            if (std::memcmp(&c.p1, &c.p2, sizeof(Point2)) == 0)
+            {
+                for (int32_t e = 0; e < kHalf; e += 4)
+                {
+                    __m128 cs = _mm_loadu_ps(cosine + e), sn = _mm_loadu_ps(sine + e);
+                    __m128 h0 = _mm_add_ps(_mm_mul_ps(cs, x0), _mm_mul_ps(sn, y0));
+                    __m128 h2 = _mm_add_ps(_mm_mul_ps(cs, x2), _mm_mul_ps(sn, y2));
+                    __m128 within = _mm_and_ps(_mm_cmplt_ps(_mm_max_ps(h0, h2), _mm_loadu_ps(skipHigh + e)),
+                        _mm_cmpgt_ps(_mm_min_ps(h0, h2), _mm_loadu_ps(skipLow + e)));
+                    if (_mm_movemask_ps(within) != 15)
+                        apply(e, h0, h2, h2);
+                }
+                continue;
+            }
+            const __m128 x1 = _mm_set1_ps(c.p1.x), y1 = _mm_set1_ps(c.p1.y);
+            for (int32_t e = 0; e < kHalf; e += 4)
+            {
+                __m128 cs = _mm_loadu_ps(cosine + e), sn = _mm_loadu_ps(sine + e);
+                __m128 h0 = _mm_add_ps(_mm_mul_ps(cs, x0), _mm_mul_ps(sn, y0));
+                __m128 h1 = _mm_add_ps(_mm_mul_ps(cs, x1), _mm_mul_ps(sn, y1));
+                __m128 h2 = _mm_add_ps(_mm_mul_ps(cs, x2), _mm_mul_ps(sn, y2));
+                __m128 within = _mm_and_ps(_mm_cmplt_ps(_mm_max_ps(_mm_max_ps(h0, h1), h2), _mm_loadu_ps(skipHigh + e)),
+                    _mm_cmpgt_ps(_mm_min_ps(_mm_min_ps(h0, h1), h2), _mm_loadu_ps(skipLow + e)));
+                if (_mm_movemask_ps(within) != 15)
+                    apply(e, h0, h1, h2);
             }
         }
     }
