@@ -1523,6 +1523,122 @@ double Sum(__m128 v)
     return (double(lanes[0]) + lanes[1]) + (double(lanes[2]) + lanes[3]);
 }
 
+// The least of a column of floats and the first place that holds it (count a multiple of 4).
+float LeastOf(const float* values, int32_t count, int32_t* at)
+{
+    __m128 least = _mm_load_ps(values);
+    for (int32_t k = 4; k < count; k += 4)
+        least = _mm_min_ps(least, _mm_load_ps(values + k));
+    least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+    float value = _mm_cvtss_f32(_mm_min_ss(least, _mm_shuffle_ps(least, least, 1)));
+    *at = 0;
+    while (*at < count && !(values[*at] == value))
+        ++*at;
+    return value;
+}
+
+// A centre for the ellipse of shape L = [1 0; shear thin] that lets it grow further than from
+// the given one. With each line scaled by its width b = |L^T n| along the ellipse, the ellipse
+// centre + t L u stays inside line k while t <= rho_k - m_k . centre, so the best centre solves
+// a linear programme in the centre and t: a few steps of the simplex walk, each moving the
+// centre away from the lines it touches (one, then two at once) until another line stops it.
+// The steps are taken in float with no care for rounding: the growth test decides t for
+// wherever the centre ends. The columns hold lineCount lines and repeat line 0 after them.
+void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float thin, float& centreX, float& centreY)
+{
+    int32_t padded = (lineCount + 3) & ~3;
+    alignas(16) float mx[kDirectionCount + 4], my[kDirectionCount + 4], rho[kDirectionCount + 4];
+    alignas(16) float values[kDirectionCount + 4];
+    const __m128 shear4 = _mm_set1_ps(shear), thin4 = _mm_set1_ps(thin), one = _mm_set1_ps(1.0f);
+    for (int32_t k = 0; k < padded; k += 4)
+    {
+        __m128 c = _mm_load_ps(lines.cosine + k), s = _mm_load_ps(lines.sine + k);
+        __m128 u = _mm_add_ps(c, _mm_mul_ps(shear4, s)), v = _mm_mul_ps(thin4, s);
+        __m128 inverse = _mm_div_ps(one, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v))));
+        _mm_store_ps(mx + k, _mm_mul_ps(c, inverse));
+        _mm_store_ps(my + k, _mm_mul_ps(s, inverse));
+        _mm_store_ps(rho + k, _mm_mul_ps(_mm_sub_ps(_mm_setzero_ps(), _mm_load_ps(lines.support + k)), inverse));
+    }
+    float x = centreX, y = centreY;
+    int32_t touching[3];
+    int32_t touchCount = 0;
+    for (int32_t step = 0; step < 4; ++step)
+    {
+        const __m128 x4 = _mm_set1_ps(x), y4 = _mm_set1_ps(y);
+        for (int32_t k = 0; k < padded; k += 4)
+            _mm_store_ps(values + k, _mm_sub_ps(_mm_load_ps(rho + k),
+                _mm_add_ps(_mm_mul_ps(_mm_load_ps(mx + k), x4), _mm_mul_ps(_mm_load_ps(my + k), y4))));
+        int32_t first = 0;
+        float t = LeastOf(values, padded, &first);
+        if (touchCount == 0)
+            touching[touchCount++] = first;
+        // The direction in which the touching lines' t all grow at rate 1: away from one line,
+        // or along the bisector of two; at three, one is let go when the other two's direction
+        // moves away from it too (else the centre is the best one).
+        float ux = 0.0f, uy = 0.0f;
+        auto along = [&](int32_t a, int32_t b) {
+            float det = mx[a] * my[b] - my[a] * mx[b];
+            ux = (my[a] - my[b]) / det;
+            uy = (mx[b] - mx[a]) / det;
+            return std::isfinite(ux) && std::isfinite(uy);
+        };
+        if (touchCount == 1)
+        {
+            float squared = mx[touching[0]] * mx[touching[0]] + my[touching[0]] * my[touching[0]];
+            ux = -mx[touching[0]] / squared;
+            uy = -my[touching[0]] / squared;
+        }
+        else if (touchCount == 2)
+        {
+            if (!along(touching[0], touching[1]))
+                break;
+        }
+        else
+        {
+            int32_t dropped = 0;
+            for (; dropped < 3; ++dropped)
+            {
+                int32_t a = touching[(dropped + 1) % 3], b = touching[(dropped + 2) % 3];
+                int32_t d = touching[dropped];
+                if (along(a, b) && -(mx[d] * ux + my[d] * uy) >= 1.0f)
+                    break;
+            }
+            if (dropped == 3)
+                break;
+            touching[dropped] = touching[2];
+            touchCount = 2;
+        }
+        // How far the centre can go before another line's t, growing at its own rate, meets
+        // the touching lines'.
+        const __m128 ux4 = _mm_set1_ps(ux), uy4 = _mm_set1_ps(uy), t4 = _mm_set1_ps(t);
+        const __m128 never = _mm_set1_ps(kInfinity);
+        for (int32_t k = 0; k < padded; k += 4)
+        {
+            __m128 rate = _mm_sub_ps(_mm_setzero_ps(), _mm_add_ps(_mm_mul_ps(_mm_load_ps(mx + k), ux4), _mm_mul_ps(_mm_load_ps(my + k), uy4)));
+            __m128 slower = _mm_cmplt_ps(rate, one);
+            __m128 reach = _mm_div_ps(_mm_sub_ps(_mm_load_ps(values + k), t4), _mm_sub_ps(one, rate));
+            _mm_store_ps(values + k, _mm_or_ps(_mm_and_ps(slower, reach), _mm_andnot_ps(slower, never)));
+        }
+        for (int32_t i = 0; i < touchCount; ++i)
+            values[touching[i]] = kInfinity;
+        // Line 0's copies after the last line meet it at the same place.
+        for (int32_t k = lineCount; k < padded; ++k)
+            values[k] = values[0];
+        int32_t next = 0;
+        float distance = LeastOf(values, padded, &next);
+        if (!(distance > 0.0f) || !(distance < kInfinity))
+            break;
+        float nextX = x + distance * ux, nextY = y + distance * uy;
+        if (!std::isfinite(nextX) || !std::isfinite(nextY))
+            break;
+        x = nextX;
+        y = nextY;
+        touching[touchCount++] = next;
+    }
+    centreX = x;
+    centreY = y;
+}
+
 // A floor under the area of every triangle whose edges lie on the candidate lines (0 when it
 // finds none), and the largest corner coordinate of G, the polygon of all the lines. Each
 // such triangle contains G and so every ellipse inside G, and the least triangle around an
@@ -1608,9 +1724,10 @@ double TriangleAreaFloor(int32_t lineCount, LineColumns& lines, double* extent)
     if (!(rest > 0.0))
         return 0.0;
     const float shear = float(l10 / l00), thin = float(std::sqrt(rest) / l00);
-    const float centreX = float(cx + _mm_cvtss_f32(mx)), centreY = float(cy + _mm_cvtss_f32(my));
+    float centreX = float(cx + _mm_cvtss_f32(mx)), centreY = float(cy + _mm_cvtss_f32(my));
     if (!(thin > 0.0f) || !std::isfinite(shear) || !std::isfinite(centreX) || !std::isfinite(centreY))
         return 0.0;
+    MoveCentre(lineCount, lines, shear, thin, centreX, centreY);
     // The largest t for which the ellipse's support along each line's normal n,
     // n . centre + t |L^T n|, stays within the line: t^2 = room^2 / |L^T n|^2 at most. The
     // room is lowered and |L^T n| raised by more than their float rounding (a few units of
