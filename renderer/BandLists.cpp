@@ -181,8 +181,8 @@ struct AxisExtents
 {
     static constexpr int32_t kCapacity = 512;
     // One entry more than the capacity, for the gathering step that finds it exceeded, and the
-    // padding of the last vector.
-    static constexpr int32_t kStorage = kCapacity + 4;
+    // padding of the last two vectors.
+    static constexpr int32_t kStorage = kCapacity + 8;
     alignas(16) float minima[kStorage];
     alignas(16) float maxima[kStorage];
     uint16_t curves[kStorage]; // index of each gathered curve, in increasing order
@@ -208,7 +208,8 @@ bool GatherExtents(int32_t count, int axis, const CurveWorkspace* workspace, Axi
     }
     extents.listable = listable;
     extents.vectorCount = (listable + 3) / 4;
-    for (int32_t i = listable; i < 4 * extents.vectorCount; ++i)
+    // Counting takes the vectors two at a time, so a vector of NaN may follow the last one.
+    for (int32_t i = listable; i < 8 * ((listable + 7) / 8); ++i)
     {
         extents.curves[i] = 0;
         extents.minima[i] = std::numeric_limits<float>::quiet_NaN();
@@ -227,7 +228,8 @@ __m128 FindMembers(const AxisExtents& extents, int32_t v, __m128 low, __m128 hig
     return _mm_and_ps(reachesLow, reachesHigh);
 }
 
-// The number of gathered curves in the band [low, high]. Four curves are tested at once; a
+// The number of gathered curves in the band [low, high]. Four curves are tested at once, two
+// vectors at a time (the padding vector after an odd last one holds NaN and adds nothing); a
 // band's count costs no branch per curve.
 int32_t CountGatheredMembers(const AxisExtents& extents, float low, float high)
 {
@@ -235,8 +237,10 @@ int32_t CountGatheredMembers(const AxisExtents& extents, float low, float high)
     const __m128 highEdge = _mm_set1_ps(high);
     __m128i members = _mm_setzero_si128();
     // A member lane is all ones, -1 as an integer.
-    for (int32_t v = 0; v < extents.vectorCount; ++v)
-        members = _mm_sub_epi32(members, _mm_castps_si128(FindMembers(extents, v, lowEdge, highEdge)));
+    for (int32_t v = 0; v < extents.vectorCount; v += 2)
+        members = _mm_sub_epi32(members,
+            _mm_add_epi32(_mm_castps_si128(FindMembers(extents, v, lowEdge, highEdge)),
+                _mm_castps_si128(FindMembers(extents, v + 1, lowEdge, highEdge))));
     members = _mm_add_epi32(members, _mm_shuffle_epi32(members, _MM_SHUFFLE(1, 0, 3, 2)));
     members = _mm_add_epi32(members, _mm_shuffle_epi32(members, _MM_SHUFFLE(2, 3, 0, 1)));
     return _mm_cvtsi128_si32(members);

@@ -1,5 +1,10 @@
 #include "renderer/BandTexels.h"
 
+#include <cstring>
+#include <limits>
+
+#include <emmintrin.h>
+
 namespace Vorn
 {
 namespace
@@ -38,22 +43,59 @@ void WriteRankedList(int32_t count, const uint16_t* list, Key key, uint16_t (*ou
     }
 }
 
+// Lane masks of the ranking of four entries j0 + lane against entry j0 + t of the same four:
+// that entry comes before the lanes above t and after the lanes below t.
+alignas(16) constexpr int32_t kLanesAbove[4][4] = {{0, -1, -1, -1}, {0, 0, -1, -1}, {0, 0, 0, -1}, {0, 0, 0, 0}};
+alignas(16) constexpr int32_t kLanesBelow[4][4] = {{0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
+
+// The ranks of WriteRankedList for the keys of a short list, four entries at a time: entries
+// before a group of four count with key >= own, entries after it with key > own, and the
+// group's own entries by their place. keys holds NaN after the last entry up to a multiple of
+// four; NaN fails every comparison, as it does in the plain count, so those lanes add nothing.
+void RankKeys(int32_t count, const float* keys, int32_t* ranks)
+{
+    for (int32_t j0 = 0; j0 < count; j0 += 4)
+    {
+        const __m128 own = _mm_load_ps(keys + j0);
+        __m128i rank = _mm_setzero_si128();
+        // A comparison that holds is all ones, -1 as an integer.
+        for (int32_t k = 0; k < j0; ++k)
+            rank = _mm_sub_epi32(rank, _mm_castps_si128(_mm_cmpge_ps(_mm_load1_ps(keys + k), own)));
+        for (int32_t t = 0; t < 4; ++t)
+        {
+            __m128 other = _mm_load1_ps(keys + j0 + t);
+            __m128 before = _mm_and_ps(_mm_cmpge_ps(other, own), _mm_load_ps(reinterpret_cast<const float*>(kLanesAbove[t])));
+            __m128 after = _mm_and_ps(_mm_cmpgt_ps(other, own), _mm_load_ps(reinterpret_cast<const float*>(kLanesBelow[t])));
+            rank = _mm_sub_epi32(rank, _mm_castps_si128(_mm_or_ps(before, after)));
+        }
+        for (int32_t k = j0 + 4; k < count; ++k)
+            rank = _mm_sub_epi32(rank, _mm_castps_si128(_mm_cmpgt_ps(_mm_load1_ps(keys + k), own)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(ranks + j0), rank);
+    }
+}
+
 // Writes the locations of the list's curves to out sorted by hull maximum x (axis 0) or y
 // (axis 1), largest first, curves with equal keys in list order.
 void WriteSortedList(int32_t count, const uint16_t* list, int axis, uint16_t (*out)[2], const CurveWorkspace* workspace)
 {
-    // The keys of short lists, nearly all of them, are copied next to each other first, so the
-    // count * count comparisons read no curve bounds.
+    // The keys of short lists, nearly all of them, are copied next to each other first and
+    // ranked four at a time.
     constexpr int32_t kShortList = 64;
     if (count > kShortList)
     {
         WriteRankedList(count, list, [&](int32_t j) { return SortKey(workspace, list[j], axis); }, out, workspace);
         return;
     }
-    float keys[kShortList];
+    alignas(16) float keys[kShortList + 3];
+    alignas(16) int32_t ranks[kShortList + 3];
     for (int32_t j = 0; j < count; ++j)
         keys[j] = SortKey(workspace, list[j], axis);
-    WriteRankedList(count, list, [&](int32_t j) { return keys[j]; }, out, workspace);
+    for (int32_t j = count; j < count + 3; ++j)
+        keys[j] = std::numeric_limits<float>::quiet_NaN();
+    RankKeys(count, keys, ranks);
+    // In list order, so that entries of equal rank (NaN keys) overwrite as in the plain count.
+    for (int32_t j = 0; j < count; ++j)
+        std::memcpy(out[ranks[j]], workspace->curveLocations[list[j]], sizeof(out[0]));
 }
 
 // Writes the band headers and lists of one direction. axis 0 sorts by hull maximum x

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <emmintrin.h>
@@ -35,6 +36,16 @@ float LargestCoordinate(const QuadraticBezier2& c)
 {
     return std::max(std::max(std::fabs(c.p0.x), std::fabs(c.p0.y)),
         std::max(std::max(std::fabs(c.p1.x), std::fabs(c.p1.y)), std::max(std::fabs(c.p2.x), std::fabs(c.p2.y))));
+}
+
+// The largest of the curves' LargestCoordinate, curve by curve (NaN values are passed over).
+float LargestCoordinate(int32_t glyphCount, const int32_t* curveCounts, const QuadraticBezier2* const* curveLists)
+{
+    float largest = 0.0f;
+    for (int32_t g = 0; g < glyphCount; ++g)
+        for (int32_t i = 0; i < curveCounts[g]; ++i)
+            largest = std::max(largest, LargestCoordinate(curveLists[g][i]));
+    return largest;
 }
 
 struct PointD
@@ -962,32 +973,62 @@ public:
     bool Init(int32_t glyphCount, const int32_t* curveCounts, const QuadraticBezier2* const* curveLists)
     {
         // The start points extreme along x, x + y, y, y - x and their opposites: corners of
-        // the outline's hull in counter-clockwise order.
-        const float axis[kCorners][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-        float best[kCorners];
-        Point2 corner[kCorners];
-        std::fill(best, best + kCorners, -kInfinity);
-        float largest = 0.0f;
+        // the outline's hull in counter-clockwise order. Four axes to a vector, each value
+        // taken as axis . p0 in float; the first curve wins ties.
+        const __m128 axisX[2] = {_mm_setr_ps(1, 1, 0, -1), _mm_setr_ps(-1, -1, 0, 1)};
+        const __m128 axisY[2] = {_mm_setr_ps(0, 1, 1, 1), _mm_setr_ps(0, -1, -1, -1)};
+        __m128 best[2] = {_mm_set1_ps(-kInfinity), _mm_set1_ps(-kInfinity)};
+        __m128 which[2] = {_mm_setzero_ps(), _mm_setzero_ps()}; // the winning curves' indices, as bits
+        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        __m128 largest4 = _mm_setzero_ps(), unordered = _mm_setzero_ps();
+        int32_t index = 0;
         for (int32_t g = 0; g < glyphCount; ++g)
         {
-            for (int32_t i = 0; i < curveCounts[g]; ++i)
+            for (int32_t i = 0; i < curveCounts[g]; ++i, ++index)
             {
                 const QuadraticBezier2& c = curveLists[g][i];
-                largest = std::max(largest, LargestCoordinate(c));
-                for (int32_t k = 0; k < kCorners; ++k)
+                __m128 first = _mm_and_ps(_mm_loadu_ps(&c.p0.x), absMask);
+                __m128 last = _mm_and_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&c.p2.x)), absMask);
+                largest4 = _mm_max_ps(largest4, _mm_max_ps(first, last));
+                unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(first, last));
+                const __m128 x = _mm_set1_ps(c.p0.x), y = _mm_set1_ps(c.p0.y);
+                const __m128 tag = _mm_castsi128_ps(_mm_set1_epi32(index));
+                for (int32_t h = 0; h < 2; ++h)
                 {
-                    float value = axis[k][0] * c.p0.x + axis[k][1] * c.p0.y;
-                    if (value > best[k])
-                    {
-                        best[k] = value;
-                        corner[k] = c.p0;
-                    }
+                    __m128 value = _mm_add_ps(_mm_mul_ps(axisX[h], x), _mm_mul_ps(axisY[h], y));
+                    __m128 better = _mm_cmpgt_ps(value, best[h]);
+                    best[h] = _mm_max_ps(value, best[h]);
+                    which[h] = _mm_or_ps(_mm_and_ps(better, tag), _mm_andnot_ps(better, which[h]));
                 }
             }
         }
-        if (!std::isfinite(largest) || !(best[0] > -kInfinity))
-            return false;
+        // Without NaN coordinates the largest is the same whichever way the maxima are taken;
+        // with them, the curve by curve rule decides which values count.
+        float largest = 0.0f;
+        if (_mm_movemask_ps(unordered) == 0)
+        {
+            largest4 = _mm_max_ps(largest4, _mm_movehl_ps(largest4, largest4));
+            largest = _mm_cvtss_f32(_mm_max_ss(largest4, _mm_shuffle_ps(largest4, largest4, 1)));
+        }
+        else
+        {
+            largest = LargestCoordinate(glyphCount, curveCounts, curveLists);
+        }
         largest_ = largest;
+        // A curve that sets one extreme (all values NaN or none) sets all eight.
+        if (!std::isfinite(largest) || !(_mm_cvtss_f32(best[0]) > -kInfinity))
+            return false;
+        alignas(16) int32_t winner[kCorners];
+        _mm_store_si128(reinterpret_cast<__m128i*>(winner), _mm_castps_si128(which[0]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(winner + 4), _mm_castps_si128(which[1]));
+        Point2 corner[kCorners];
+        for (int32_t k = 0; k < kCorners; ++k)
+        {
+            int32_t g = 0, i = winner[k];
+            while (i >= curveCounts[g])
+                i -= curveCounts[g++];
+            corner[k] = curveLists[g][i].p0;
+        }
         std::copy(corner, corner + kCorners, corner_);
         // Each edge's inward unit normal and offset: n . q - offset is q's depth behind it,
         // less the margin. The depths are taken in float, whose rounding (a few units of 2^-24
@@ -1009,7 +1050,7 @@ public:
         return edgeCount >= 3;
     }
 
-    // The largest coordinate of the curves' points.
+    // The largest coordinate of the curves' points (also when Init fails).
     float Largest() const { return largest_; }
     static constexpr int32_t kCorners = 8;
     const Point2& Corner(int32_t k) const { return corner_[k]; }
@@ -1033,21 +1074,49 @@ private:
     Point2 corner_[kCorners];
 };
 
-// The supports of the 128 directions over every curve: line e has direction table entry 2e,
-// and line e + 64 the opposite direction; each support is the smallest -(n . p) over the
-// end points and the interior extremum of every curve.
-void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
-    const QuadraticBezier2* const* curveLists, SupportLine lines[kDirectionCount])
+// The support directions as columns for four-at-a-time work: line k of the list of every line at
+// [k + 1] and of the list of every second line at [k / 2 + 1], each list's last line also at [0]
+// so that line k - 1 sits right before line k. Line e has direction table entry 2e.
+struct DirectionColumns
+{
+    alignas(16) float cosine[kDirectionCount + 4], sine[kDirectionCount + 4];
+    alignas(16) float coarseCosine[kDirectionCount / 2 + 4], coarseSine[kDirectionCount / 2 + 4];
+};
+
+const DirectionColumns& Directions()
+{
+    static const DirectionColumns columns = [] {
+        DirectionColumns c{};
+        for (int32_t k = -1; k < kDirectionCount; ++k)
+        {
+            int32_t line = k < 0 ? kDirectionCount - 1 : k;
+            c.cosine[k + 1] = supportDirectionTable[2 * line][0];
+            c.sine[k + 1] = supportDirectionTable[2 * line][1];
+            if (line % 2 == 0 || k < 0)
+            {
+                int32_t at = k < 0 ? 0 : k / 2 + 1;
+                c.coarseCosine[at] = supportDirectionTable[2 * (line & ~1)][0];
+                c.coarseSine[at] = supportDirectionTable[2 * (line & ~1)][1];
+            }
+        }
+        return c;
+    }();
+    return columns;
+}
+
+// The supports of the 128 directions over every curve, as a column in the layout of
+// DirectionColumns: line e + 64 has the direction opposite line e, and each support is the
+// smallest -(n . p) over the end points and the interior extremum of every curve. Returns the
+// curves' largest coordinate.
+float CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
+    const QuadraticBezier2* const* curveLists, float support[kDirectionCount + 4])
 {
     constexpr int32_t kHalf = kDirectionCount / 2;
-    float cosine[kHalf], sine[kHalf], low[kHalf], high[kHalf];
-    for (int32_t e = 0; e < kHalf; ++e)
-    {
-        cosine[e] = supportDirectionTable[2 * e][0];
-        sine[e] = supportDirectionTable[2 * e][1];
-        low[e] = kInfinity;
-        high[e] = -kInfinity;
-    }
+    const float* cosine = Directions().cosine + 1;
+    const float* sine = Directions().sine + 1;
+    alignas(16) float low[kHalf], high[kHalf];
+    std::fill(low, low + kHalf, kInfinity);
+    std::fill(high, high + kHalf, -kInfinity);
     // Four directions at a time; each step is the scalar rule below, operation for operation.
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 two = _mm_set1_ps(2.0f);
@@ -1061,24 +1130,25 @@ void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
     // reach at least as far. The margin is far above the float rounding of a weighted mean of
     // projections, which are at most sqrt(2) times the largest coordinate. Without the inner
     // polygon the bounds stay infinite and nothing is skipped.
-    float skipLow[kHalf], skipHigh[kHalf];
+    // Corner k is extreme along the axis at k pi/4 and the corners run counter-clockwise, so
+    // between two neighbouring axes the corners reach farthest at one of those two axes' own
+    // corners: the bounds take those two. (Any corner gives a valid bound; taking fewer only
+    // skips less.) Direction e lies between axes e / 16 and e / 16 + 1, its opposite between
+    // the axes four further on.
+    alignas(16) float skipLow[kHalf], skipHigh[kHalf];
     std::fill(skipLow, skipLow + kHalf, kInfinity);
     std::fill(skipHigh, skipHigh + kHalf, -kInfinity);
-    for (int32_t k = 0; cull && k < InnerPolygon::kCorners; ++k)
+    const __m128 margin = _mm_set1_ps(1e-4f * inner.Largest());
+    for (int32_t e = 0; cull && e < kHalf; e += 4)
     {
-        const __m128 x = _mm_set1_ps(inner.Corner(k).x), y = _mm_set1_ps(inner.Corner(k).y);
-        for (int32_t e = 0; e < kHalf; e += 4)
-        {
-            __m128 h = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(cosine + e), x), _mm_mul_ps(_mm_loadu_ps(sine + e), y));
-            _mm_storeu_ps(skipLow + e, _mm_min_ps(h, _mm_loadu_ps(skipLow + e)));
-            _mm_storeu_ps(skipHigh + e, _mm_max_ps(h, _mm_loadu_ps(skipHigh + e)));
-        }
-    }
-    const float margin = 1e-4f * inner.Largest();
-    for (int32_t e = 0; cull && e < kHalf; ++e)
-    {
-        skipLow[e] += margin;
-        skipHigh[e] -= margin;
+        const __m128 cs = _mm_loadu_ps(cosine + e), sn = _mm_loadu_ps(sine + e);
+        auto value = [&](int32_t k) {
+            const Point2& q = inner.Corner(k % InnerPolygon::kCorners);
+            return _mm_add_ps(_mm_mul_ps(cs, _mm_set1_ps(q.x)), _mm_mul_ps(sn, _mm_set1_ps(q.y)));
+        };
+        int32_t k = e / 16;
+        _mm_store_ps(skipHigh + e, _mm_sub_ps(_mm_max_ps(value(k), value(k + 1)), margin));
+        _mm_store_ps(skipLow + e, _mm_add_ps(_mm_min_ps(value(k + 4), value(k + 5)), margin));
     }
     for (int32_t g = 0; g < glyphCount; ++g)
     {
@@ -1088,21 +1158,9 @@ void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
             if (cull && inner.Holds(c))
                 continue;
             const __m128 x0 = _mm_set1_ps(c.p0.x), y0 = _mm_set1_ps(c.p0.y);
-            const __m128 x1 = _mm_set1_ps(c.p1.x), y1 = _mm_set1_ps(c.p1.y);
             const __m128 x2 = _mm_set1_ps(c.p2.x), y2 = _mm_set1_ps(c.p2.y);
-            for (int32_t e = 0; e < kHalf; e += 4)
-            {
-                __m128 cs = _mm_loadu_ps(cosine + e), sn = _mm_loadu_ps(sine + e);
-                __m128 h0 = _mm_add_ps(_mm_mul_ps(cs, x0), _mm_mul_ps(sn, y0));
-                __m128 h1 = _mm_add_ps(_mm_mul_ps(cs, x1), _mm_mul_ps(sn, y1));
-                __m128 h2 = _mm_add_ps(_mm_mul_ps(cs, x2), _mm_mul_ps(sn, y2));
-                // Every value below is a weighted mean of h0, h1 and h2 up to a few units of
-                // rounding of their size: when all three stay within the skip bounds, the curve
-                // changes none of these four.
-                __m128 within = _mm_and_ps(_mm_cmplt_ps(_mm_max_ps(_mm_max_ps(h0, h1), h2), _mm_loadu_ps(skipHigh + e)),
-                    _mm_cmpgt_ps(_mm_min_ps(_mm_min_ps(h0, h1), h2), _mm_loadu_ps(skipLow + e)));
-                if (_mm_movemask_ps(within) == 15)
-                    continue;
+            // The rule for four directions.
+            auto apply = [&](int32_t e, __m128 h0, __m128 h1, __m128 h2) {
                 // Interior extremum of h(t) = (1-t)^2 h0 + 2t(1-t) h1 + t^2 h2 at t = (h0 - h1) / a.
                 __m128 a = _mm_add_ps(_mm_sub_ps(h0, _mm_mul_ps(two, h1)), h2);
                 __m128 t = _mm_div_ps(_mm_sub_ps(h0, h1), a);
@@ -1118,31 +1176,73 @@ void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
                 hi = _mm_or_ps(_mm_and_ps(inside, _mm_max_ps(v, hi)), _mm_andnot_ps(inside, hi));
                 _mm_storeu_ps(low + e, _mm_min_ps(lo, _mm_loadu_ps(low + e)));
                 _mm_storeu_ps(high + e, _mm_max_ps(hi, _mm_loadu_ps(high + e)));
+            };
+            // Every value the rule takes is a weighted mean of h0, h1 and h2 up to a few units
+            // of rounding of their size: when all three stay within the skip bounds, the curve
+            // changes none of the four directions. A straight curve's control point is its end
+            // point, bit for bit, so the two share one value.
+            if (std::memcmp(&c.p1, &c.p2, sizeof(Point2)) == 0)
+            {
+                for (int32_t e = 0; e < kHalf; e += 4)
+                {
+                    __m128 cs = _mm_loadu_ps(cosine + e), sn = _mm_loadu_ps(sine + e);
+                    __m128 h0 = _mm_add_ps(_mm_mul_ps(cs, x0), _mm_mul_ps(sn, y0));
+                    __m128 h2 = _mm_add_ps(_mm_mul_ps(cs, x2), _mm_mul_ps(sn, y2));
+                    __m128 within = _mm_and_ps(_mm_cmplt_ps(_mm_max_ps(h0, h2), _mm_loadu_ps(skipHigh + e)),
+                        _mm_cmpgt_ps(_mm_min_ps(h0, h2), _mm_loadu_ps(skipLow + e)));
+                    if (_mm_movemask_ps(within) != 15)
+                        apply(e, h0, h2, h2);
+                }
+                continue;
+            }
+            const __m128 x1 = _mm_set1_ps(c.p1.x), y1 = _mm_set1_ps(c.p1.y);
+            for (int32_t e = 0; e < kHalf; e += 4)
+            {
+                __m128 cs = _mm_loadu_ps(cosine + e), sn = _mm_loadu_ps(sine + e);
+                __m128 h0 = _mm_add_ps(_mm_mul_ps(cs, x0), _mm_mul_ps(sn, y0));
+                __m128 h1 = _mm_add_ps(_mm_mul_ps(cs, x1), _mm_mul_ps(sn, y1));
+                __m128 h2 = _mm_add_ps(_mm_mul_ps(cs, x2), _mm_mul_ps(sn, y2));
+                __m128 within = _mm_and_ps(_mm_cmplt_ps(_mm_max_ps(_mm_max_ps(h0, h1), h2), _mm_loadu_ps(skipHigh + e)),
+                    _mm_cmpgt_ps(_mm_min_ps(_mm_min_ps(h0, h1), h2), _mm_loadu_ps(skipLow + e)));
+                if (_mm_movemask_ps(within) != 15)
+                    apply(e, h0, h1, h2);
             }
         }
     }
-    for (int32_t e = 0; e < kHalf; ++e)
+    const __m128 signMask = _mm_castsi128_ps(_mm_set1_epi32(int32_t(0x80000000u)));
+    for (int32_t e = 0; e < kHalf; e += 4)
     {
-        lines[e] = {cosine[e], sine[e], -high[e]};
-        lines[e + kHalf] = {supportDirectionTable[2 * (e + kHalf)][0],
-            supportDirectionTable[2 * (e + kHalf)][1], low[e]};
+        _mm_storeu_ps(support + 1 + e, _mm_xor_ps(_mm_load_ps(high + e), signMask));
+        _mm_storeu_ps(support + 1 + kHalf + e, _mm_load_ps(low + e));
     }
+    support[0] = support[kDirectionCount];
+    return inner.Largest();
 }
 
 // Candidate lines: those whose edge between the corners with the previous and the next line
-// of the list (every line, or every second one) is longer than 1e-3.
-int32_t SelectCandidates(const SupportLine lines[kDirectionCount], int32_t step,
-    SupportLine* candidates, uint8_t* codes)
+// of the list (every line, or every second one) is longer than 1e-3. The support column is in
+// the layout of DirectionColumns. The candidates go to columns when given, else to candidates.
+struct LineColumns
+{
+    alignas(16) float cosine[kDirectionCount + 4], sine[kDirectionCount + 4], support[kDirectionCount + 4];
+};
+
+int32_t SelectCandidates(const float fineSupport[kDirectionCount + 4], int32_t step, SupportLine* candidates,
+    uint8_t* codes, LineColumns* columns)
 {
     int32_t count = kDirectionCount / step;
-    // The lines of the list as columns, the last one also in front of the first.
-    alignas(16) float cosine[kDirectionCount + 4], sine[kDirectionCount + 4], support[kDirectionCount + 4];
-    for (int32_t k = -1; k < count; ++k)
+    const DirectionColumns& directions = Directions();
+    const float* cosine = step == 1 ? directions.cosine : directions.coarseCosine;
+    const float* sine = step == 1 ? directions.sine : directions.coarseSine;
+    const float* support = fineSupport;
+    alignas(16) float coarseSupport[kDirectionCount / 2 + 4];
+    if (step != 1)
     {
-        const SupportLine& line = lines[(k < 0 ? count - 1 : k) * step];
-        cosine[k + 1] = line.cosine;
-        sine[k + 1] = line.sine;
-        support[k + 1] = line.support;
+        for (int32_t k = 0; k < count; k += 4)
+            _mm_storeu_ps(coarseSupport + 1 + k,
+                _mm_shuffle_ps(_mm_loadu_ps(fineSupport + 1 + 2 * k), _mm_loadu_ps(fineSupport + 5 + 2 * k), _MM_SHUFFLE(2, 0, 2, 0)));
+        coarseSupport[0] = coarseSupport[count];
+        support = coarseSupport;
     }
     // Corner k of lines k - 1 and k, four at a time by the rule of IntersectLines.
     alignas(16) float cornerX[kDirectionCount + 4], cornerY[kDirectionCount + 4];
@@ -1164,9 +1264,18 @@ int32_t SelectCandidates(const SupportLine lines[kDirectionCount], int32_t step,
         __m128 squared = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
         for (int mask = _mm_movemask_ps(_mm_cmpgt_ps(squared, _mm_set1_ps(1e-6f))); mask != 0; mask &= mask - 1)
         {
-            int32_t i = __builtin_ctz(unsigned(mask));
-            candidates[candidateCount] = lines[(k + i) * step];
-            codes[candidateCount] = uint8_t(2 * (k + i) * step);
+            int32_t i = k + 1 + __builtin_ctz(unsigned(mask));
+            codes[candidateCount] = uint8_t(2 * (i - 1) * step);
+            if (columns != nullptr)
+            {
+                columns->cosine[candidateCount] = cosine[i];
+                columns->sine[candidateCount] = sine[i];
+                columns->support[candidateCount] = support[i];
+            }
+            else
+            {
+                candidates[candidateCount] = {cosine[i], sine[i], support[i]};
+            }
             ++candidateCount;
         }
     }
@@ -1297,8 +1406,9 @@ float RoundTrip(float value, Half& half)
 // curve: after rounding, each edge is checked against the curves, and edges that some curve
 // passes are moved outward by the excess plus a rounding step, their corners recomputed and
 // rounded again. False when the polygon does not become a convex one that contains the curves.
+// largest: the curves' largest coordinate.
 bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount,
-    const int32_t* curveCounts, const QuadraticBezier2* const* curveLists, Half* out)
+    const int32_t* curveCounts, const QuadraticBezier2* const* curveLists, double largest, Half* out)
 {
     constexpr int32_t kAttempts = 8;
     double nx[6], ny[6], offset[6];
@@ -1316,21 +1426,25 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         corner[i] = {a.x, a.y};
         extent = std::max(extent, std::max(std::fabs(double(a.x)), std::fabs(double(a.y))));
     }
-    // The largest coordinate of the curves: the scale of the float prefilter's rounding.
-    double largest = 0.0;
-    for (int32_t g = 0; g < glyphCount; ++g)
-        for (int32_t k = 0; k < curveCounts[g]; ++k)
-            largest = std::max(largest, double(LargestCoordinate(curveLists[g][k])));
     // The spacing of half floats around the polygon's largest coordinate.
     int exponent = 0;
     std::frexp(extent, &exponent);
     double step = std::ldexp(1.0, exponent - 11);
     for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
     {
+        // Four coordinates at a time (out has room for six corners).
+        float rounded[12];
+        for (int32_t i = 0; i < n; ++i)
+        {
+            rounded[2 * i] = float(corner[i].x);
+            rounded[2 * i + 1] = float(corner[i].y);
+        }
+        for (int32_t j = 0; j < 2 * n; j += 4)
+            FloatsToHalves(out + j, rounded[j], rounded[j + 1], rounded[j + 2], rounded[j + 3]);
         Point2 h[6];
         for (int32_t i = 0; i < n; ++i)
         {
-            h[i] = Point2(RoundTrip(float(corner[i].x), out[2 * i]), RoundTrip(float(corner[i].y), out[2 * i + 1]));
+            h[i] = Point2(HalfToFloat(out[2 * i]), HalfToFloat(out[2 * i + 1]));
             if (!std::isfinite(h[i].x) || !std::isfinite(h[i].y))
                 return false;
         }
@@ -1372,20 +1486,26 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
             low[i] = float(limit[i] - 1e-6 * scale - 1e-6 * std::fabs(limit[i]));
         }
         int32_t edgeMask = (1 << n) - 1;
+        const __m128 ex[2] = {_mm_load_ps(fx), _mm_load_ps(fx + 4)};
+        const __m128 ey[2] = {_mm_load_ps(fy), _mm_load_ps(fy + 4)};
+        const __m128 el[2] = {_mm_load_ps(low), _mm_load_ps(low + 4)};
         for (int32_t g = 0; g < glyphCount; ++g)
         {
             for (int32_t k = 0; k < curveCounts[g]; ++k)
             {
                 const QuadraticBezier2& c = curveLists[g][k];
-                int32_t inside = 0;
-                for (int32_t e = 0; e < n; e += 4)
-                {
-                    const __m128 ex = _mm_load_ps(fx + e), ey = _mm_load_ps(fy + e), el = _mm_load_ps(low + e);
-                    auto below = [&](const Point2& q) {
-                        return _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(ex, _mm_set1_ps(q.x)), _mm_mul_ps(ey, _mm_set1_ps(q.y))), el);
+                const __m128 x0 = _mm_set1_ps(c.p0.x), y0 = _mm_set1_ps(c.p0.y);
+                const __m128 x1 = _mm_set1_ps(c.p1.x), y1 = _mm_set1_ps(c.p1.y);
+                const __m128 x2 = _mm_set1_ps(c.p2.x), y2 = _mm_set1_ps(c.p2.y);
+                auto inside4 = [&](int32_t h) {
+                    auto below = [&](__m128 x, __m128 y) {
+                        return _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(ex[h], x), _mm_mul_ps(ey[h], y)), el[h]);
                     };
-                    inside |= _mm_movemask_ps(_mm_and_ps(_mm_and_ps(below(c.p0), below(c.p1)), below(c.p2))) << e;
-                }
+                    return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(below(x0, y0), below(x1, y1)), below(x2, y2)));
+                };
+                int32_t inside = inside4(0);
+                if (n > 4)
+                    inside |= inside4(1) << 4;
                 for (int32_t rest = edgeMask & ~inside; rest != 0; rest &= rest - 1)
                 {
                     int32_t i = __builtin_ctz(unsigned(rest));
@@ -1455,75 +1575,246 @@ uint16_t FitHexagon(int32_t lineCount, const SupportLine* lines, const uint8_t* 
 namespace
 {
 
+// The sum of four floats, in double.
+double Sum(__m128 v)
+{
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    return (double(lanes[0]) + lanes[1]) + (double(lanes[2]) + lanes[3]);
+}
+
+// The least of a column of floats and the first place that holds it (count a multiple of 4).
+float LeastOf(const float* values, int32_t count, int32_t* at)
+{
+    __m128 least = _mm_load_ps(values);
+    for (int32_t k = 4; k < count; k += 4)
+        least = _mm_min_ps(least, _mm_load_ps(values + k));
+    least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+    float value = _mm_cvtss_f32(_mm_min_ss(least, _mm_shuffle_ps(least, least, 1)));
+    *at = 0;
+    while (*at < count && !(values[*at] == value))
+        ++*at;
+    return value;
+}
+
+// A centre for the ellipse of shape L = [1 0; shear thin] that lets it grow further than from
+// the given one. With each line scaled by its width b = |L^T n| along the ellipse, the ellipse
+// centre + t L u stays inside line k while t <= rho_k - m_k . centre, so the best centre solves
+// a linear programme in the centre and t: a few steps of the simplex walk, each moving the
+// centre away from the lines it touches (one, then two at once) until another line stops it.
+// The steps are taken in float with no care for rounding: the growth test decides t for
+// wherever the centre ends. The columns hold lineCount lines and repeat line 0 after them.
+void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float thin, float& centreX, float& centreY)
+{
+    int32_t padded = (lineCount + 3) & ~3;
+    alignas(16) float mx[kDirectionCount + 4], my[kDirectionCount + 4], rho[kDirectionCount + 4];
+    alignas(16) float values[kDirectionCount + 4];
+    const __m128 shear4 = _mm_set1_ps(shear), thin4 = _mm_set1_ps(thin), one = _mm_set1_ps(1.0f);
+    for (int32_t k = 0; k < padded; k += 4)
+    {
+        __m128 c = _mm_load_ps(lines.cosine + k), s = _mm_load_ps(lines.sine + k);
+        __m128 u = _mm_add_ps(c, _mm_mul_ps(shear4, s)), v = _mm_mul_ps(thin4, s);
+        __m128 inverse = _mm_div_ps(one, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v))));
+        _mm_store_ps(mx + k, _mm_mul_ps(c, inverse));
+        _mm_store_ps(my + k, _mm_mul_ps(s, inverse));
+        _mm_store_ps(rho + k, _mm_mul_ps(_mm_sub_ps(_mm_setzero_ps(), _mm_load_ps(lines.support + k)), inverse));
+    }
+    float x = centreX, y = centreY;
+    int32_t touching[3];
+    int32_t touchCount = 0;
+    for (int32_t step = 0; step < 4; ++step)
+    {
+        const __m128 x4 = _mm_set1_ps(x), y4 = _mm_set1_ps(y);
+        for (int32_t k = 0; k < padded; k += 4)
+            _mm_store_ps(values + k, _mm_sub_ps(_mm_load_ps(rho + k),
+                _mm_add_ps(_mm_mul_ps(_mm_load_ps(mx + k), x4), _mm_mul_ps(_mm_load_ps(my + k), y4))));
+        int32_t first = 0;
+        float t = LeastOf(values, padded, &first);
+        if (touchCount == 0)
+            touching[touchCount++] = first;
+        // The direction in which the touching lines' t all grow at rate 1: away from one line,
+        // or along the bisector of two; at three, one is let go when the other two's direction
+        // moves away from it too (else the centre is the best one).
+        float ux = 0.0f, uy = 0.0f;
+        auto along = [&](int32_t a, int32_t b) {
+            float det = mx[a] * my[b] - my[a] * mx[b];
+            ux = (my[a] - my[b]) / det;
+            uy = (mx[b] - mx[a]) / det;
+            return std::isfinite(ux) && std::isfinite(uy);
+        };
+        if (touchCount == 1)
+        {
+            float squared = mx[touching[0]] * mx[touching[0]] + my[touching[0]] * my[touching[0]];
+            ux = -mx[touching[0]] / squared;
+            uy = -my[touching[0]] / squared;
+        }
+        else if (touchCount == 2)
+        {
+            if (!along(touching[0], touching[1]))
+                break;
+        }
+        else
+        {
+            int32_t dropped = 0;
+            for (; dropped < 3; ++dropped)
+            {
+                int32_t a = touching[(dropped + 1) % 3], b = touching[(dropped + 2) % 3];
+                int32_t d = touching[dropped];
+                if (along(a, b) && -(mx[d] * ux + my[d] * uy) >= 1.0f)
+                    break;
+            }
+            if (dropped == 3)
+                break;
+            touching[dropped] = touching[2];
+            touchCount = 2;
+        }
+        // How far the centre can go before another line's t, growing at its own rate, meets
+        // the touching lines'.
+        const __m128 ux4 = _mm_set1_ps(ux), uy4 = _mm_set1_ps(uy), t4 = _mm_set1_ps(t);
+        const __m128 never = _mm_set1_ps(kInfinity);
+        for (int32_t k = 0; k < padded; k += 4)
+        {
+            __m128 rate = _mm_sub_ps(_mm_setzero_ps(), _mm_add_ps(_mm_mul_ps(_mm_load_ps(mx + k), ux4), _mm_mul_ps(_mm_load_ps(my + k), uy4)));
+            __m128 slower = _mm_cmplt_ps(rate, one);
+            __m128 reach = _mm_div_ps(_mm_sub_ps(_mm_load_ps(values + k), t4), _mm_sub_ps(one, rate));
+            _mm_store_ps(values + k, _mm_or_ps(_mm_and_ps(slower, reach), _mm_andnot_ps(slower, never)));
+        }
+        for (int32_t i = 0; i < touchCount; ++i)
+            values[touching[i]] = kInfinity;
+        // Line 0's copies after the last line meet it at the same place.
+        for (int32_t k = lineCount; k < padded; ++k)
+            values[k] = values[0];
+        int32_t next = 0;
+        float distance = LeastOf(values, padded, &next);
+        if (!(distance > 0.0f) || !(distance < kInfinity))
+            break;
+        float nextX = x + distance * ux, nextY = y + distance * uy;
+        if (!std::isfinite(nextX) || !std::isfinite(nextY))
+            break;
+        x = nextX;
+        y = nextY;
+        touching[touchCount++] = next;
+    }
+    centreX = x;
+    centreY = y;
+}
+
 // A floor under the area of every triangle whose edges lie on the candidate lines (0 when it
 // finds none), and the largest corner coordinate of G, the polygon of all the lines. Each
 // such triangle contains G and so every ellipse inside G, and the least triangle around an
 // ellipse has 3 sqrt(3) / pi times its area. The ellipse is G's inertia ellipse about its
 // centroid, grown until it touches a line: the largest inside a triangle or a parallelogram,
-// and close to it for the round and box-like hulls of most glyphs.
-double TriangleAreaFloor(int32_t lineCount, const SupportLine* lines, double* extent)
+// and close to it for the round and box-like hulls of most glyphs. Any centre and shape serve,
+// as only the growth has to keep the ellipse inside every line: so the moments are taken in
+// float, and the growth step in float with room for its rounding. The columns hold lineCount
+// lines and have four free places after them.
+double TriangleAreaFloor(int32_t lineCount, LineColumns& lines, double* extent)
 {
     *extent = 0.0;
     if (lineCount < 3)
         return 0.0;
-    PointD corner[kDirectionCount];
-    double mx = 0.0, my = 0.0;
-    for (int32_t k = 0; k < lineCount; ++k)
+    // Line lineCount and the ones after it repeat line 0, so that the last corner closes G and
+    // the lanes past the end repeat a line that is already there.
+    for (int32_t k = lineCount; k < lineCount + 4; ++k)
     {
-        corner[k] = IntersectLinesD(lines[k == 0 ? lineCount - 1 : k - 1], lines[k]);
-        mx += corner[k].x;
-        my += corner[k].y;
-        *extent = std::max(*extent, std::max(std::fabs(corner[k].x), std::fabs(corner[k].y)));
+        lines.cosine[k] = lines.cosine[0];
+        lines.sine[k] = lines.sine[0];
+        lines.support[k] = lines.support[0];
     }
-    mx /= lineCount;
-    my /= lineCount;
+    // Corner k of lines k and k + 1, by the rule of IntersectLines; the places past the last
+    // corner repeat corner 0, which adds nothing to G's moments below.
+    alignas(16) float cornerX[kDirectionCount + 8], cornerY[kDirectionCount + 8];
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    for (int32_t k = 0; k < lineCount; k += 4)
+    {
+        __m128 ac = _mm_load_ps(lines.cosine + k), as = _mm_load_ps(lines.sine + k), ad = _mm_load_ps(lines.support + k);
+        __m128 bc = _mm_loadu_ps(lines.cosine + k + 1), bs = _mm_loadu_ps(lines.sine + k + 1);
+        __m128 bd = _mm_loadu_ps(lines.support + k + 1);
+        __m128 det = _mm_sub_ps(_mm_mul_ps(ac, bs), _mm_mul_ps(as, bc));
+        _mm_store_ps(cornerX + k, _mm_div_ps(_mm_sub_ps(_mm_mul_ps(as, bd), _mm_mul_ps(ad, bs)), det));
+        _mm_store_ps(cornerY + k, _mm_div_ps(_mm_sub_ps(_mm_mul_ps(ad, bc), _mm_mul_ps(ac, bd)), det));
+    }
+    for (int32_t k = lineCount; k < lineCount + 8; ++k)
+    {
+        cornerX[k] = cornerX[0];
+        cornerY[k] = cornerY[0];
+    }
+    int32_t padded = (lineCount + 3) & ~3;
+    __m128 sumX = _mm_setzero_ps(), sumY = _mm_setzero_ps(), largest = _mm_setzero_ps();
+    for (int32_t k = 0; k < padded; k += 4)
+    {
+        __m128 x = _mm_load_ps(cornerX + k), y = _mm_load_ps(cornerY + k);
+        sumX = _mm_add_ps(sumX, x);
+        sumY = _mm_add_ps(sumY, y);
+        largest = _mm_max_ps(_mm_max_ps(_mm_and_ps(x, absMask), _mm_and_ps(y, absMask)), largest);
+    }
+    // NaN coordinates are passed over here; the moments below turn NaN then.
+    largest = _mm_max_ps(largest, _mm_movehl_ps(largest, largest));
+    *extent = _mm_cvtss_f32(_mm_max_ss(largest, _mm_shuffle_ps(largest, largest, 1)));
     // Twice G's area and its first and second area moments (times 6, 12, 12 and 24), about
     // the corners' mean to keep the sums well conditioned.
-    double a2 = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
-    for (int32_t k = 0; k < lineCount; ++k)
+    const __m128 mx = _mm_set1_ps(float(Sum(sumX) / padded)), my = _mm_set1_ps(float(Sum(sumY) / padded));
+    __m128 a2 = _mm_setzero_ps(), sx = a2, sy = a2, sxx = a2, syy = a2, sxy = a2;
+    for (int32_t k = 0; k < padded; k += 4)
     {
-        const PointD& next = corner[k + 1 < lineCount ? k + 1 : 0];
-        double x0 = corner[k].x - mx, y0 = corner[k].y - my;
-        double x1 = next.x - mx, y1 = next.y - my;
-        double cross = x0 * y1 - x1 * y0;
-        a2 += cross;
-        sx += (x0 + x1) * cross;
-        sy += (y0 + y1) * cross;
-        sxx += (x0 * x0 + x0 * x1 + x1 * x1) * cross;
-        syy += (y0 * y0 + y0 * y1 + y1 * y1) * cross;
-        sxy += (2.0 * x0 * y0 + x0 * y1 + x1 * y0 + 2.0 * x1 * y1) * cross;
+        __m128 x0 = _mm_sub_ps(_mm_load_ps(cornerX + k), mx), y0 = _mm_sub_ps(_mm_load_ps(cornerY + k), my);
+        __m128 x1 = _mm_sub_ps(_mm_loadu_ps(cornerX + k + 1), mx), y1 = _mm_sub_ps(_mm_loadu_ps(cornerY + k + 1), my);
+        __m128 cross = _mm_sub_ps(_mm_mul_ps(x0, y1), _mm_mul_ps(x1, y0));
+        a2 = _mm_add_ps(a2, cross);
+        sx = _mm_add_ps(sx, _mm_mul_ps(_mm_add_ps(x0, x1), cross));
+        sy = _mm_add_ps(sy, _mm_mul_ps(_mm_add_ps(y0, y1), cross));
+        sxx = _mm_add_ps(sxx, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(x0, _mm_add_ps(x0, x1)), _mm_mul_ps(x1, x1)), cross));
+        syy = _mm_add_ps(syy, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(y0, _mm_add_ps(y0, y1)), _mm_mul_ps(y1, y1)), cross));
+        sxy = _mm_add_ps(sxy, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(x0, _mm_add_ps(_mm_add_ps(y0, y0), y1)),
+            _mm_mul_ps(x1, _mm_add_ps(_mm_add_ps(y1, y1), y0))), cross));
     }
-    if (!(a2 > 0.0))
+    double area2 = Sum(a2);
+    if (!(area2 > 0.0))
         return 0.0;
-    double cx = sx / (3.0 * a2), cy = sy / (3.0 * a2);
-    double vxx = sxx / (6.0 * a2) - cx * cx;
-    double vyy = syy / (6.0 * a2) - cy * cy;
-    double vxy = sxy / (12.0 * a2) - cx * cy;
-    // The ellipse is centroid + t L u over |u| <= 1, L the Cholesky factor of the covariance.
+    double cx = Sum(sx) / (3.0 * area2), cy = Sum(sy) / (3.0 * area2);
+    double vxx = Sum(sxx) / (6.0 * area2) - cx * cx;
+    double vyy = Sum(syy) / (6.0 * area2) - cy * cy;
+    double vxy = Sum(sxy) / (12.0 * area2) - cx * cy;
+    // The ellipse is centre + t L u over |u| <= 1, L the Cholesky factor of the covariance
+    // scaled to l00 = 1 (the scale goes into t).
     if (!(vxx > 0.0))
         return 0.0;
     double l00 = std::sqrt(vxx), l10 = vxy / l00;
     double rest = vyy - l10 * l10;
     if (!(rest > 0.0))
         return 0.0;
-    double l11 = std::sqrt(rest);
-    cx += mx;
-    cy += my;
+    const float shear = float(l10 / l00), thin = float(std::sqrt(rest) / l00);
+    float centreX = float(cx + _mm_cvtss_f32(mx)), centreY = float(cy + _mm_cvtss_f32(my));
+    if (!(thin > 0.0f) || !std::isfinite(shear) || !std::isfinite(centreX) || !std::isfinite(centreY))
+        return 0.0;
+    MoveCentre(lineCount, lines, shear, thin, centreX, centreY);
     // The largest t for which the ellipse's support along each line's normal n,
-    // n . centroid + t |L^T n|, stays within the line.
-    // Taken squared, with no square root per line; a line the centroid is not inside of leaves
-    // no ellipse.
-    double squaredT = std::numeric_limits<double>::infinity();
-    for (int32_t k = 0; k < lineCount; ++k)
+    // n . centre + t |L^T n|, stays within the line: t^2 = room^2 / |L^T n|^2 at most. The
+    // room is lowered and |L^T n| raised by more than their float rounding (a few units of
+    // 2^-24 of the terms' sizes, |n| being 1), so t only comes out smaller. A line the centre
+    // is not clearly inside of leaves no ellipse.
+    const __m128 cX = _mm_set1_ps(centreX), cY = _mm_set1_ps(centreY), centreSize = _mm_set1_ps(std::fabs(centreX) + std::fabs(centreY));
+    const __m128 shear4 = _mm_set1_ps(shear), thin4 = _mm_set1_ps(thin), zero = _mm_setzero_ps();
+    const __m128 roomError = _mm_set1_ps(1e-6f), widthError = _mm_set1_ps(1.0f + 2e-6f), tiny = _mm_set1_ps(1e-30f);
+    const __m128 shearError = _mm_set1_ps(1e-6f * (1.0f + std::fabs(shear)));
+    __m128 squaredT = _mm_set1_ps(kInfinity);
+    int clear = 15;
+    for (int32_t k = 0; k < lineCount; k += 4)
     {
-        double c = lines[k].cosine, s = lines[k].sine;
-        double room = -double(lines[k].support) - (c * cx + s * cy);
-        double u = l00 * c + l10 * s, v = l11 * s;
-        if (!(room > 0.0))
-            return 0.0;
-        squaredT = std::min(squaredT, room * room / (u * u + v * v));
+        __m128 c = _mm_load_ps(lines.cosine + k), s = _mm_load_ps(lines.sine + k), d = _mm_load_ps(lines.support + k);
+        __m128 room = _mm_sub_ps(_mm_sub_ps(zero, d), _mm_add_ps(_mm_mul_ps(c, cX), _mm_mul_ps(s, cY)));
+        room = _mm_sub_ps(room, _mm_add_ps(_mm_mul_ps(roomError, _mm_add_ps(_mm_and_ps(d, absMask), centreSize)), tiny));
+        clear &= _mm_movemask_ps(_mm_cmpgt_ps(room, zero));
+        __m128 u = _mm_add_ps(_mm_and_ps(_mm_add_ps(c, _mm_mul_ps(shear4, s)), absMask), shearError);
+        __m128 v = _mm_mul_ps(thin4, s);
+        __m128 width = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v)), widthError), tiny);
+        squaredT = _mm_min_ps(squaredT, _mm_div_ps(_mm_mul_ps(room, room), width));
     }
-    double floor = 3.0 * std::sqrt(3.0) * squaredT * l00 * l11;
+    if (clear != 15)
+        return 0.0;
+    squaredT = _mm_min_ps(squaredT, _mm_movehl_ps(squaredT, squaredT));
+    squaredT = _mm_min_ss(squaredT, _mm_shuffle_ps(squaredT, squaredT, 1));
+    double floor = 3.0 * std::sqrt(3.0) * double(_mm_cvtss_f32(squaredT)) * (1.0 - 1e-5) * thin;
     return std::isfinite(floor) ? floor : 0.0;
 }
 
@@ -1545,17 +1836,20 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
             for (int32_t i = 0; i < n; ++i)
                 exact = exact && RoundTrip(polygon[i].x, vertices[2 * i]) == polygon[i].x &&
                     RoundTrip(polygon[i].y, vertices[2 * i + 1]) == polygon[i].y;
-            if (exact || StoreContainingPolygon(n, polygon, glyphCount, curveCounts, curveLists, vertices))
+            if (exact ||
+                StoreContainingPolygon(n, polygon, glyphCount, curveCounts, curveLists,
+                    LargestCoordinate(glyphCount, curveCounts, curveLists), vertices))
                 return code;
         }
     }
 
-    SupportLine lines[kDirectionCount];
-    CalcSupportLines(glyphCount, curveCounts, curveLists, lines);
+    alignas(16) float support[kDirectionCount + 4];
+    float largest = CalcSupportLines(glyphCount, curveCounts, curveLists, support);
     SupportLine fine[kDirectionCount], coarse[kDirectionCount / 2];
     uint8_t fineCodes[kDirectionCount], coarseCodes[kDirectionCount / 2];
-    int32_t fineCount = SelectCandidates(lines, 1, fine, fineCodes);
-    int32_t coarseCount = SelectCandidates(lines, 2, coarse, coarseCodes);
+    LineColumns fineColumns;
+    int32_t fineCount = SelectCandidates(support, 1, nullptr, fineCodes, &fineColumns);
+    int32_t coarseCount = SelectCandidates(support, 2, coarse, coarseCodes, nullptr);
 
     // The searches in the order triangle, quadrilateral, pentagon, hexagon, each replacing the
     // result only with a lower score. The quadrilaterals run first because their best score
@@ -1566,10 +1860,14 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
     Point2 found[6];
     uint16_t code = RunSearch(kQuadrilateralShape, coarseCount, coarse, coarseCodes, weight, polygon, &bestScore);
     double extent = 0.0;
-    double triangleFloor = TriangleAreaFloor(fineCount, fine, &extent);
-    uint16_t better = triangleFloor > ScoreCeiling(bestScore, RoundingSlack(extent))
-        ? 0
-        : RunSearch(kTriangleShape, fineCount, fine, fineCodes, 0.0f, found, &bestScore, code != 0);
+    double triangleFloor = TriangleAreaFloor(fineCount, fineColumns, &extent);
+    uint16_t better = 0;
+    if (!(triangleFloor > ScoreCeiling(bestScore, RoundingSlack(extent))))
+    {
+        for (int32_t k = 0; k < fineCount; ++k)
+            fine[k] = {fineColumns.cosine[k], fineColumns.sine[k], fineColumns.support[k]};
+        better = RunSearch(kTriangleShape, fineCount, fine, fineCodes, 0.0f, found, &bestScore, code != 0);
+    }
     if (better != 0)
     {
         code = better;
@@ -1585,7 +1883,8 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
         code = better;
         std::copy(found, found + 6, polygon);
     }
-    if (code == 0 || !StoreContainingPolygon(code & 15, polygon, glyphCount, curveCounts, curveLists, vertices))
+    if (code == 0 ||
+        !StoreContainingPolygon(code & 15, polygon, glyphCount, curveCounts, curveLists, largest, vertices))
         return 0;
     return code;
 }
