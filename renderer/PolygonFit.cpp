@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <emmintrin.h>
@@ -35,6 +36,16 @@ float LargestCoordinate(const QuadraticBezier2& c)
 {
     return std::max(std::max(std::fabs(c.p0.x), std::fabs(c.p0.y)),
         std::max(std::max(std::fabs(c.p1.x), std::fabs(c.p1.y)), std::max(std::fabs(c.p2.x), std::fabs(c.p2.y))));
+}
+
+// The largest of the curves' LargestCoordinate, curve by curve (NaN values are passed over).
+float LargestCoordinate(int32_t glyphCount, const int32_t* curveCounts, const QuadraticBezier2* const* curveLists)
+{
+    float largest = 0.0f;
+    for (int32_t g = 0; g < glyphCount; ++g)
+        for (int32_t i = 0; i < curveCounts[g]; ++i)
+            largest = std::max(largest, LargestCoordinate(curveLists[g][i]));
+    return largest;
 }
 
 struct PointD
@@ -158,7 +169,7 @@ public:
         double cx = 0.0, cy = 0.0, extent = 0.0;
         for (int32_t k = 0; k < lineCount; ++k)
         {
-            raw[k] = IntersectLinesD(lines[(k + lineCount - 1) % lineCount], lines[k]);
+            raw[k] = IntersectLinesD(lines[k == 0 ? lineCount - 1 : k - 1], lines[k]);
             cx += raw[k].x;
             cy += raw[k].y;
             extent = std::max(extent, std::max(std::fabs(raw[k].x), std::fabs(raw[k].y)));
@@ -169,25 +180,23 @@ public:
         // wrapping.
         for (int32_t k = 0; k < lineCount; ++k)
         {
-            cornerX_[k] = raw[k].x - cx;
-            cornerY_[k] = raw[k].y - cy;
-            cosine_[k] = lines[k].cosine;
-            sine_[k] = lines[k].sine;
-            support_[k] = double(lines[k].support) + cosine_[k] * cx + sine_[k] * cy;
+            double x = raw[k].x - cx, y = raw[k].y - cy, c = lines[k].cosine, s = lines[k].sine;
+            double d = double(lines[k].support) + c * cx + s * cy;
+            cornerX_[k] = cornerX_[k + lineCount] = x;
+            cornerY_[k] = cornerY_[k + lineCount] = y;
+            cosine_[k] = cosine_[k + lineCount] = c;
+            sine_[k] = sine_[k + lineCount] = s;
+            support_[k] = support_[k + lineCount] = d;
             code_[k] = codes[k];
+            code_[k + lineCount] = codes[k] + kFullTurn;
         }
-        for (int32_t k = lineCount; k < 2 * lineCount; ++k)
-        {
-            cornerX_[k] = cornerX_[k - lineCount];
-            cornerY_[k] = cornerY_[k - lineCount];
-            cosine_[k] = cosine_[k - lineCount];
-            sine_[k] = sine_[k - lineCount];
-            support_[k] = support_[k - lineCount];
-            code_[k] = code_[k - lineCount] + kFullTurn;
-        }
+        // prefix_[k]: twice the area swept about G's centre from corner 0 to corner k; past a
+        // whole turn, the whole turn's plus the rest's.
         prefix_[0] = 0.0;
-        for (int32_t k = 0; k + 1 < 2 * lineCount; ++k)
+        for (int32_t k = 0; k < lineCount; ++k)
             prefix_[k + 1] = prefix_[k] + (cornerX_[k] * cornerY_[k + 1] - cornerY_[k] * cornerX_[k + 1]);
+        for (int32_t k = lineCount + 1; k < 2 * lineCount; ++k)
+            prefix_[k] = prefix_[lineCount] + prefix_[k - lineCount];
         area_ = 0.5 * prefix_[lineCount];
         minWidth_ = withMinWidth ? CalcMinWidth() : 0.0;
         extent_ = extent;
@@ -195,32 +204,26 @@ public:
         if (!std::isfinite(area_) || !std::isfinite(slack_))
             return false;
         // Each row's window [begin, stop) of lines whose turn from it lies in [turnMin, turnMax];
-        // both ends only move forward from row to row.
-        int32_t begin = 1, stop = 1;
+        // both ends only move forward from row to row. The lines a whose window holds b form
+        // one run [holderFirst_[b], holderLast_[b]], set as the ends pass b.
+        int32_t begin = 0, stop = 0;
         for (int32_t a = 0; a < lineCount; ++a)
         {
-            int32_t end = std::min(a + lineCount, a + kMaxReach + 1);
-            begin = std::max(begin, a + 1);
-            while (begin < end && code_[begin] - code_[a] < turnMin)
-                ++begin;
-            stop = std::max(stop, begin);
-            while (stop < end && code_[stop] - code_[a] <= turnMax)
-                ++stop;
+            int32_t end = a + std::min(lineCount, kMaxReach + 1);
+            int32_t low = code_[a] + turnMin, high = code_[a] + turnMax;
+            for (; begin < end && (begin <= a || code_[begin] < low); ++begin)
+                holderLast_[begin] = a - 1;
+            // Lines that begin passes before stop reaches them have no holder at all.
+            for (; stop < begin; ++stop)
+                holderFirst_[stop] = a;
+            for (; stop < end && code_[stop] <= high; ++stop)
+                holderFirst_[stop] = a;
             FillRow(a, begin, stop);
             begin_[a] = begin;
             stop_[a] = stop;
         }
-        // The lines a whose window holds b form one run, as both window ends only move forward.
-        int32_t first = 0, last = -1;
-        for (int32_t b = 0; b < 2 * lineCount; ++b)
-        {
-            while (first < lineCount && stop_[first] <= b)
-                ++first;
-            while (last + 1 < lineCount && begin_[last + 1] <= b)
-                ++last;
-            holderFirst_[b] = first;
-            holderLast_[b] = last;
-        }
+        std::fill(holderLast_ + begin, holderLast_ + 2 * lineCount, lineCount - 1);
+        std::fill(holderFirst_ + stop, holderFirst_ + 2 * lineCount, lineCount);
         return true;
     }
 
@@ -236,6 +239,26 @@ public:
     float Get(int32_t a, int32_t b) const { return caps_[a][b - a - 1]; }
     // The least cap of line a with any line of its window (infinite when there is none).
     float RowLeast(int32_t a) const { return rowLeast_[a]; }
+    // The least cap of the lines c in [lo, hi] with line b (infinite when there is none); b
+    // must be in every c's window.
+    float ColumnLeast(int32_t b, int32_t lo, int32_t hi) const
+    {
+        int32_t count = hi - lo + 1;
+        if (count < 4)
+        {
+            float least = kInfinity;
+            for (int32_t c = lo; c <= hi; ++c)
+                least = std::min(least, columns_[b][c - b + kMaxReach]);
+            return least;
+        }
+        const float* column = &columns_[b][lo - b + kMaxReach];
+        // The last four overlap the ones before them, which the least does not mind.
+        __m128 least4 = _mm_loadu_ps(column + count - 4);
+        for (int32_t i = 0; i + 4 < count; i += 4)
+            least4 = _mm_min_ps(least4, _mm_loadu_ps(column + i));
+        least4 = _mm_min_ps(least4, _mm_movehl_ps(least4, least4));
+        return _mm_cvtss_f32(_mm_min_ss(least4, _mm_shuffle_ps(least4, least4, 1)));
+    }
     // The lines c with c in a's window and b in c's, as [first, last] (empty when first > last).
     void Middle(int32_t a, int32_t b, int32_t& first, int32_t& last) const
     {
@@ -347,46 +370,69 @@ private:
         _mm_storeu_ps(end, _mm_min_ps(_mm_loadu_ps(end), _mm_add_ps(add4, _mm_loadu_ps(caps + count - 4))));
     }
 
-    // The caps of line a with the lines b in [begin, last).
+    // The caps of line a with the lines b in [begin, last), four lines at a time.
+    //
+    // The cap is the triangle F V C less G's part F ... C of it, where F is the corner of lines
+    // a and a + 1, C that of b - 1 and b, and V that of a and b. With D = C - F and n the
+    // lines' normals: as F is on line a, V = F + t (-n_a.y, n_a.x), and as C is on line b,
+    // t = (n_b . D) / det with det = n_a x n_b; twice the triangle is -t (n_a . D). In double
+    // precision about G's centre every term is off by a few units of 2^-53 of the squared
+    // extent over det (at least the sine of the least turn), which RoundingSlack dwarfs.
     void FillRow(int32_t a, int32_t begin, int32_t last)
     {
         float* row = caps_[a]; // cap(a, b) at b - a - 1
-        double ca = cosine_[a], sa = sine_[a], da = support_[a];
-        double fx = cornerX_[a + 1], fy = cornerY_[a + 1];
-        double base = prefix_[a + 1];
-        // Two lines at a time; each step is the scalar rule below, operation for operation.
-        const __m128d cA = _mm_set1_pd(ca), sA = _mm_set1_pd(sa), dA = _mm_set1_pd(da);
-        const __m128d fX = _mm_set1_pd(fx), fY = _mm_set1_pd(fy), baseB = _mm_set1_pd(base);
-        const __m128d one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
+        const __m128d cA = _mm_set1_pd(cosine_[a]), sA = _mm_set1_pd(sine_[a]);
+        const __m128d fX = _mm_set1_pd(cornerX_[a + 1]), fY = _mm_set1_pd(cornerY_[a + 1]);
+        const __m128d base = _mm_set1_pd(prefix_[a + 1]), minusHalf = _mm_set1_pd(-0.5);
+        auto caps2 = [&](int32_t b) {
+            __m128d dx = _mm_sub_pd(_mm_loadu_pd(cornerX_ + b), fX), dy = _mm_sub_pd(_mm_loadu_pd(cornerY_ + b), fY);
+            __m128d cB = _mm_loadu_pd(cosine_ + b), sB = _mm_loadu_pd(sine_ + b);
+            __m128d hA = _mm_add_pd(_mm_mul_pd(cA, dx), _mm_mul_pd(sA, dy));
+            __m128d hB = _mm_add_pd(_mm_mul_pd(cB, dx), _mm_mul_pd(sB, dy));
+            __m128d det = _mm_sub_pd(_mm_mul_pd(cA, sB), _mm_mul_pd(sA, cB));
+            // Twice the area of F ... C.
+            __m128d part = _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(prefix_ + b), base), _mm_sub_pd(_mm_mul_pd(dx, fY), _mm_mul_pd(dy, fX)));
+            return _mm_mul_pd(minusHalf, _mm_add_pd(_mm_div_pd(_mm_mul_pd(hA, hB), det), part));
+        };
+        // Negative (or NaN) caps become 0.
+        const __m128 zero = _mm_setzero_ps();
+        auto caps4 = [&](int32_t b) {
+            __m128 low = _mm_cvtpd_ps(caps2(b)), high = _mm_cvtpd_ps(caps2(b + 2));
+            return _mm_max_ps(_mm_movelh_ps(low, high), zero);
+        };
+        // cap(a, b) also goes to columns_[b][a - b + kMaxReach]: a step of kMaxReach - 1 per b
+        // (all within the array, as b is at most a + kMaxReach + 1).
+        constexpr int32_t kStep = kMaxReach - 1;
+        float* column = &columns_[begin][a - begin + kMaxReach];
+        __m128 least = _mm_set1_ps(kInfinity);
         int32_t b = begin;
-        for (; b + 1 < last; b += 2)
+        for (; b + 4 <= last; b += 4, column += 4 * kStep)
         {
-            __m128d cB = _mm_loadu_pd(cosine_ + b), sB = _mm_loadu_pd(sine_ + b), dB = _mm_loadu_pd(support_ + b);
-            __m128d inverse = _mm_div_pd(one, _mm_sub_pd(_mm_mul_pd(cA, sB), _mm_mul_pd(sA, cB)));
-            __m128d vx = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(sA, dB), _mm_mul_pd(dA, sB)), inverse);
-            __m128d vy = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(dA, cB), _mm_mul_pd(cA, dB)), inverse);
-            __m128d sum = _mm_sub_pd(_mm_mul_pd(fX, vy), _mm_mul_pd(fY, vx));
-            sum = _mm_add_pd(sum, _mm_mul_pd(vx, _mm_loadu_pd(cornerY_ + b)));
-            sum = _mm_sub_pd(sum, _mm_mul_pd(vy, _mm_loadu_pd(cornerX_ + b)));
-            sum = _mm_sub_pd(sum, _mm_sub_pd(_mm_loadu_pd(prefix_ + b), baseB));
-            __m128 cap = _mm_cvtpd_ps(_mm_max_pd(_mm_mul_pd(half, sum), zero));
-            _mm_storel_pi(reinterpret_cast<__m64*>(row + b - a - 1), cap);
+            __m128 caps = caps4(b);
+            _mm_storeu_ps(row + (b - a - 1), caps);
+            _mm_store_ss(column, caps);
+            _mm_store_ss(column + kStep, _mm_shuffle_ps(caps, caps, 1));
+            _mm_store_ss(column + 2 * kStep, _mm_movehl_ps(caps, caps));
+            _mm_store_ss(column + 3 * kStep, _mm_shuffle_ps(caps, caps, 3));
+            least = _mm_min_ps(least, caps);
         }
-        for (; b < last; ++b)
+        least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+        least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
+        float rowLeast = _mm_cvtss_f32(least);
+        if (b < last)
         {
-            double inverse = 1.0 / (ca * sine_[b] - sa * cosine_[b]);
-            double vx = (sa * support_[b] - da * sine_[b]) * inverse;
-            double vy = (da * cosine_[b] - ca * support_[b]) * inverse;
-            double cap = 0.5 * (fx * vy - fy * vx + vx * cornerY_[b] - vy * cornerX_[b] - (prefix_[b] - base));
-            row[b - a - 1] = float(std::max(0.0, cap));
+            // The rest, two or four at a time (up to line last at most, which the arrays hold as
+            // last is at most a + count_): the lines past last are worked out but not kept.
+            alignas(16) float rest[4];
+            _mm_store_ps(rest, b + 2 < last ? caps4(b) : _mm_max_ps(_mm_cvtpd_ps(caps2(b)), zero));
+            for (int32_t i = 0; b + i < last; ++i, column += kStep)
+            {
+                row[b + i - a - 1] = rest[i];
+                *column = rest[i];
+                rowLeast = std::min(rowLeast, rest[i]);
+            }
         }
-        float least = kInfinity;
-        for (int32_t b = begin; b < last; ++b)
-        {
-            least = std::min(least, row[b - a - 1]);
-            columns_[b][a - b + kMaxReach] = row[b - a - 1];
-        }
-        rowLeast_[a] = least;
+        rowLeast_[a] = rowLeast;
     }
 
     // Rotating calipers: for each edge of G the farthest corner from its line; the least of
@@ -430,8 +476,8 @@ private:
     double minWidth_ = 0.0;
     double cornerX_[2 * kDirectionCount], cornerY_[2 * kDirectionCount];
     double cosine_[2 * kDirectionCount], sine_[2 * kDirectionCount], support_[2 * kDirectionCount];
-    int32_t code_[2 * kDirectionCount];
     double prefix_[2 * kDirectionCount];
+    int32_t code_[2 * kDirectionCount];
     float caps_[kDirectionCount][kMaxReach];
     float rowLeast_[kDirectionCount];
     int32_t begin_[kDirectionCount], stop_[kDirectionCount]; // the windows, as in Init
@@ -467,6 +513,7 @@ public:
             return 0;
         IndexCodes();
         UpdateCeiling();
+        SetOffsets();
         diagonalFloor_ = shape_.edgeCount == 4 ? weight_ * caps_.MinWidth() * (1.0 - 1e-6) : 0.0;
         if (shape_.edgeCount == 4)
             SetUpQuadrilaterals();
@@ -499,11 +546,23 @@ private:
         for (int32_t q = 0; q < lineCount_; ++q)
             common |= codes_[q];
         codeShift_ = common & 1 ? 0 : common & 2 ? 1 : 2;
+        // Four entries at a time: the ones written past a line's last entry are written again
+        // by the next line (or the fill), whose first four start there.
         int32_t c = 0;
         for (int32_t q = 0; q < lineCount_; ++q)
-            for (; c <= codes_[q] >> codeShift_; ++c)
-                firstAtLeast_[c] = q;
-        std::fill(firstAtLeast_ + c, firstAtLeast_ + (2 * kFullTurn >> codeShift_) + 1, lineCount_);
+        {
+            const __m128i value = _mm_set1_epi32(q);
+            int32_t top = (codes_[q] >> codeShift_) + 1, i = c;
+            do
+            {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(firstAtLeast_ + i), value);
+                i += 4;
+            } while (i < top);
+            c = std::max(c, top);
+        }
+        const __m128i none = _mm_set1_epi32(lineCount_);
+        for (int32_t end = (2 * kFullTurn >> codeShift_) + 1; c < end; c += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(firstAtLeast_ + c), none);
     }
 
     // The first position whose code is at least c, for 0 <= c <= 2 turns.
@@ -522,32 +581,45 @@ private:
     {
         int32_t n = shape_.edgeCount;
         first_ = first;
-        int32_t closingCode = codes_[first] + kFullTurn;
+        int32_t code = codes_[first];
         for (int32_t k = 0; k + 1 < n; ++k)
         {
-            // Quadrilaterals keep no closing table (SearchQuadrilaterals).
+            // Both codes lie in [0, 2 turns): no clamping (CodeRange).
+            int32_t lo = std::max(FirstAtLeast(code + lowOffset_[k]), first + 1);
+            int32_t hi = firstAtLeast_[((code + highOffset_[k]) >> codeShift_) + 1] - 1;
+            feasibleFirst_[k] = lo;
+            feasibleLast_[k] = hi;
+            // Least reads its table only there. Quadrilaterals keep no closing table
+            // (SearchQuadrilaterals).
             if (n != 4)
-                std::fill(least_[k] + first + 1, least_[k] + lineCount_, kUnknown);
-            // Lines that can stand k edges before the closing one and n - 1 - k after the first.
-            int32_t depth = n - 1 - k;
-            CodeRange(std::max(codes_[first] + depth * shape_.turnMin, closingCode - (k + 1) * shape_.turnMax),
-                std::min(codes_[first] + depth * shape_.turnMax, closingCode - (k + 1) * shape_.turnMin),
-                feasibleFirst_[k], feasibleLast_[k]);
-            feasibleFirst_[k] = std::max(feasibleFirst_[k], first + 1);
+                std::fill(least_[k] + lo, least_[k] + std::max(lo, hi + 1), kUnknown);
         }
-        closingLeast_ = kNone;
-        for (int32_t c = feasibleFirst_[0]; c <= feasibleLast_[0]; ++c)
-            closingLeast_ = std::min(closingLeast_, caps_.Get(c, first + lineCount_));
+        closingLeast_ = caps_.ColumnLeast(first + lineCount_, feasibleFirst_[0], feasibleLast_[0]);
+    }
+
+    // The codes that a line k edges before the closing one (and so n - 1 - k after the first)
+    // can have lie in [lowOffset_[k], highOffset_[k]] past the first line's code. Offsets
+    // are taken into [0, 1 turn], which changes no range, as codes lie in [0, 1 turn): a low
+    // end past a turn and a high end below the first line's code both leave none.
+    void SetOffsets()
+    {
+        int32_t n = shape_.edgeCount;
+        for (int32_t k = 0; k + 1 < n; ++k)
+        {
+            int32_t depth = n - 1 - k;
+            lowOffset_[k] = std::clamp(std::max(depth * shape_.turnMin, kFullTurn - (k + 1) * shape_.turnMax), 0, kFullTurn);
+            highOffset_[k] = std::clamp(std::min(depth * shape_.turnMax, kFullTurn - (k + 1) * shape_.turnMin), 0, kFullTurn);
+        }
     }
 
     float Least(int32_t k, int32_t q)
     {
+        if (q < feasibleFirst_[k] || q > feasibleLast_[k])
+            return kNone;
         float& entry = least_[k][q];
         if (entry == kUnknown)
         {
-            if (q < feasibleFirst_[k] || q > feasibleLast_[k])
-                entry = kNone;
-            else if (k == 0)
+            if (k == 0)
                 entry = caps_.Get(q, first_ + lineCount_);
             else
                 entry = k == 1 ? LeastOneEdge(q) : LeastByScan(q, k);
@@ -1011,13 +1083,14 @@ private:
     alignas(16) float lastCross_[kMaxReach], lastSide_[kMaxReach];
     float least_[kMaxEdges - 1][kDirectionCount];
     int32_t codeShift_ = 0;
-    int32_t firstAtLeast_[2 * kFullTurn + 1];
+    int32_t firstAtLeast_[2 * kFullTurn + 4]; // 2 turns and 3 more written by IndexCodes
     double diagonalFloor_ = 0.0;
     double capCeiling_ = 0.0; // caps plus diagonal term above this are excluded
     int32_t first_ = 0;
     float closingLeast_ = 0.0f; // the least cap of a closing edge of the current first line
     int32_t feasibleFirst_[kMaxEdges - 1];
     int32_t feasibleLast_[kMaxEdges - 1];
+    int32_t lowOffset_[kMaxEdges - 1], highOffset_[kMaxEdges - 1];
     CapTable caps_;
 };
 
@@ -1040,32 +1113,62 @@ public:
     bool Init(int32_t glyphCount, const int32_t* curveCounts, const QuadraticBezier2* const* curveLists)
     {
         // The start points extreme along x, x + y, y, y - x and their opposites: corners of
-        // the outline's hull in counter-clockwise order.
-        const float axis[kCorners][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-        float best[kCorners];
-        Point2 corner[kCorners];
-        std::fill(best, best + kCorners, -kInfinity);
-        float largest = 0.0f;
+        // the outline's hull in counter-clockwise order. Four axes to a vector, each value
+        // taken as axis . p0 in float; the first curve wins ties.
+        const __m128 axisX[2] = {_mm_setr_ps(1, 1, 0, -1), _mm_setr_ps(-1, -1, 0, 1)};
+        const __m128 axisY[2] = {_mm_setr_ps(0, 1, 1, 1), _mm_setr_ps(0, -1, -1, -1)};
+        __m128 best[2] = {_mm_set1_ps(-kInfinity), _mm_set1_ps(-kInfinity)};
+        __m128 which[2] = {_mm_setzero_ps(), _mm_setzero_ps()}; // the winning curves' indices, as bits
+        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        __m128 largest4 = _mm_setzero_ps(), unordered = _mm_setzero_ps();
+        int32_t index = 0;
         for (int32_t g = 0; g < glyphCount; ++g)
         {
-            for (int32_t i = 0; i < curveCounts[g]; ++i)
+            for (int32_t i = 0; i < curveCounts[g]; ++i, ++index)
             {
                 const QuadraticBezier2& c = curveLists[g][i];
-                largest = std::max(largest, LargestCoordinate(c));
-                for (int32_t k = 0; k < kCorners; ++k)
+                __m128 first = _mm_and_ps(_mm_loadu_ps(&c.p0.x), absMask);
+                __m128 last = _mm_and_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&c.p2.x)), absMask);
+                largest4 = _mm_max_ps(largest4, _mm_max_ps(first, last));
+                unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(first, last));
+                const __m128 x = _mm_set1_ps(c.p0.x), y = _mm_set1_ps(c.p0.y);
+                const __m128 tag = _mm_castsi128_ps(_mm_set1_epi32(index));
+                for (int32_t h = 0; h < 2; ++h)
                 {
-                    float value = axis[k][0] * c.p0.x + axis[k][1] * c.p0.y;
-                    if (value > best[k])
-                    {
-                        best[k] = value;
-                        corner[k] = c.p0;
-                    }
+                    __m128 value = _mm_add_ps(_mm_mul_ps(axisX[h], x), _mm_mul_ps(axisY[h], y));
+                    __m128 better = _mm_cmpgt_ps(value, best[h]);
+                    best[h] = _mm_max_ps(value, best[h]);
+                    which[h] = _mm_or_ps(_mm_and_ps(better, tag), _mm_andnot_ps(better, which[h]));
                 }
             }
         }
-        if (!std::isfinite(largest) || !(best[0] > -kInfinity))
-            return false;
+        // Without NaN coordinates the largest is the same whichever way the maxima are taken;
+        // with them, the curve by curve rule decides which values count.
+        float largest = 0.0f;
+        if (_mm_movemask_ps(unordered) == 0)
+        {
+            largest4 = _mm_max_ps(largest4, _mm_movehl_ps(largest4, largest4));
+            largest = _mm_cvtss_f32(_mm_max_ss(largest4, _mm_shuffle_ps(largest4, largest4, 1)));
+        }
+        else
+        {
+            largest = LargestCoordinate(glyphCount, curveCounts, curveLists);
+        }
         largest_ = largest;
+        // A curve that sets one extreme (all values NaN or none) sets all eight.
+        if (!std::isfinite(largest) || !(_mm_cvtss_f32(best[0]) > -kInfinity))
+            return false;
+        alignas(16) int32_t winner[kCorners];
+        _mm_store_si128(reinterpret_cast<__m128i*>(winner), _mm_castps_si128(which[0]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(winner + 4), _mm_castps_si128(which[1]));
+        Point2 corner[kCorners];
+        for (int32_t k = 0; k < kCorners; ++k)
+        {
+            int32_t g = 0, i = winner[k];
+            while (i >= curveCounts[g])
+                i -= curveCounts[g++];
+            corner[k] = curveLists[g][i].p0;
+        }
         std::copy(corner, corner + kCorners, corner_);
         // Each edge's inward unit normal and offset: n . q - offset is q's depth behind it,
         // less the margin. The depths are taken in float, whose rounding (a few units of 2^-24
@@ -1087,7 +1190,7 @@ public:
         return edgeCount >= 3;
     }
 
-    // The largest coordinate of the curves' points.
+    // The largest coordinate of the curves' points (also when Init fails).
     float Largest() const { return largest_; }
     static constexpr int32_t kCorners = 8;
     const Point2& Corner(int32_t k) const { return corner_[k]; }
@@ -1143,8 +1246,9 @@ const DirectionColumns& Directions()
 
 // The supports of the 128 directions over every curve, as a column in the layout of
 // DirectionColumns: line e + 64 has the direction opposite line e, and each support is the
-// smallest -(n . p) over the end points and the interior extremum of every curve.
-void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
+// smallest -(n . p) over the end points and the interior extremum of every curve. Returns the
+// curves' largest coordinate.
+float CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
     const QuadraticBezier2* const* curveLists, float support[kDirectionCount + 4])
 {
     constexpr int32_t kHalf = kDirectionCount / 2;
@@ -1166,24 +1270,25 @@ void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
     // reach at least as far. The margin is far above the float rounding of a weighted mean of
     // projections, which are at most sqrt(2) times the largest coordinate. Without the inner
     // polygon the bounds stay infinite and nothing is skipped.
-    float skipLow[kHalf], skipHigh[kHalf];
+    // Corner k is extreme along the axis at k pi/4 and the corners run counter-clockwise, so
+    // between two neighbouring axes the corners reach farthest at one of those two axes' own
+    // corners: the bounds take those two. (Any corner gives a valid bound; taking fewer only
+    // skips less.) Direction e lies between axes e / 16 and e / 16 + 1, its opposite between
+    // the axes four further on.
+    alignas(16) float skipLow[kHalf], skipHigh[kHalf];
     std::fill(skipLow, skipLow + kHalf, kInfinity);
     std::fill(skipHigh, skipHigh + kHalf, -kInfinity);
-    for (int32_t k = 0; cull && k < InnerPolygon::kCorners; ++k)
+    const __m128 margin = _mm_set1_ps(1e-4f * inner.Largest());
+    for (int32_t e = 0; cull && e < kHalf; e += 4)
     {
-        const __m128 x = _mm_set1_ps(inner.Corner(k).x), y = _mm_set1_ps(inner.Corner(k).y);
-        for (int32_t e = 0; e < kHalf; e += 4)
-        {
-            __m128 h = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(cosine + e), x), _mm_mul_ps(_mm_loadu_ps(sine + e), y));
-            _mm_storeu_ps(skipLow + e, _mm_min_ps(h, _mm_loadu_ps(skipLow + e)));
-            _mm_storeu_ps(skipHigh + e, _mm_max_ps(h, _mm_loadu_ps(skipHigh + e)));
-        }
-    }
-    const float margin = 1e-4f * inner.Largest();
-    for (int32_t e = 0; cull && e < kHalf; ++e)
-    {
-        skipLow[e] += margin;
-        skipHigh[e] -= margin;
+        const __m128 cs = _mm_loadu_ps(cosine + e), sn = _mm_loadu_ps(sine + e);
+        auto value = [&](int32_t k) {
+            const Point2& q = inner.Corner(k % InnerPolygon::kCorners);
+            return _mm_add_ps(_mm_mul_ps(cs, _mm_set1_ps(q.x)), _mm_mul_ps(sn, _mm_set1_ps(q.y)));
+        };
+        int32_t k = e / 16;
+        _mm_store_ps(skipHigh + e, _mm_sub_ps(_mm_max_ps(value(k), value(k + 1)), margin));
+        _mm_store_ps(skipLow + e, _mm_add_ps(_mm_min_ps(value(k + 4), value(k + 5)), margin));
     }
     for (int32_t g = 0; g < glyphCount; ++g)
     {
@@ -1193,21 +1298,9 @@ void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
             if (cull && inner.Holds(c))
                 continue;
             const __m128 x0 = _mm_set1_ps(c.p0.x), y0 = _mm_set1_ps(c.p0.y);
-            const __m128 x1 = _mm_set1_ps(c.p1.x), y1 = _mm_set1_ps(c.p1.y);
             const __m128 x2 = _mm_set1_ps(c.p2.x), y2 = _mm_set1_ps(c.p2.y);
-            for (int32_t e = 0; e < kHalf; e += 4)
-            {
-                __m128 cs = _mm_loadu_ps(cosine + e), sn = _mm_loadu_ps(sine + e);
-                __m128 h0 = _mm_add_ps(_mm_mul_ps(cs, x0), _mm_mul_ps(sn, y0));
-                __m128 h1 = _mm_add_ps(_mm_mul_ps(cs, x1), _mm_mul_ps(sn, y1));
-                __m128 h2 = _mm_add_ps(_mm_mul_ps(cs, x2), _mm_mul_ps(sn, y2));
-                // Every value below is a weighted mean of h0, h1 and h2 up to a few units of
-                // rounding of their size: when all three stay within the skip bounds, the curve
-                // changes none of these four.
-                __m128 within = _mm_and_ps(_mm_cmplt_ps(_mm_max_ps(_mm_max_ps(h0, h1), h2), _mm_loadu_ps(skipHigh + e)),
-                    _mm_cmpgt_ps(_mm_min_ps(_mm_min_ps(h0, h1), h2), _mm_loadu_ps(skipLow + e)));
-                if (_mm_movemask_ps(within) == 15)
-                    continue;
+            // The rule for four directions.
+            auto apply = [&](int32_t e, __m128 h0, __m128 h1, __m128 h2) {
                 // Interior extremum of h(t) = (1-t)^2 h0 + 2t(1-t) h1 + t^2 h2 at t = (h0 - h1) / a.
                 __m128 a = _mm_add_ps(_mm_sub_ps(h0, _mm_mul_ps(two, h1)), h2);
                 __m128 t = _mm_div_ps(_mm_sub_ps(h0, h1), a);
@@ -1223,6 +1316,36 @@ void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
                 hi = _mm_or_ps(_mm_and_ps(inside, _mm_max_ps(v, hi)), _mm_andnot_ps(inside, hi));
                 _mm_storeu_ps(low + e, _mm_min_ps(lo, _mm_loadu_ps(low + e)));
                 _mm_storeu_ps(high + e, _mm_max_ps(hi, _mm_loadu_ps(high + e)));
+            };
+            // Every value the rule takes is a weighted mean of h0, h1 and h2 up to a few units
+            // of rounding of their size: when all three stay within the skip bounds, the curve
+            // changes none of the four directions. A straight curve's control point is its end
+            // point, bit for bit, so the two share one value.
+            if (std::memcmp(&c.p1, &c.p2, sizeof(Point2)) == 0)
+            {
+                for (int32_t e = 0; e < kHalf; e += 4)
+                {
+                    __m128 cs = _mm_loadu_ps(cosine + e), sn = _mm_loadu_ps(sine + e);
+                    __m128 h0 = _mm_add_ps(_mm_mul_ps(cs, x0), _mm_mul_ps(sn, y0));
+                    __m128 h2 = _mm_add_ps(_mm_mul_ps(cs, x2), _mm_mul_ps(sn, y2));
+                    __m128 within = _mm_and_ps(_mm_cmplt_ps(_mm_max_ps(h0, h2), _mm_loadu_ps(skipHigh + e)),
+                        _mm_cmpgt_ps(_mm_min_ps(h0, h2), _mm_loadu_ps(skipLow + e)));
+                    if (_mm_movemask_ps(within) != 15)
+                        apply(e, h0, h2, h2);
+                }
+                continue;
+            }
+            const __m128 x1 = _mm_set1_ps(c.p1.x), y1 = _mm_set1_ps(c.p1.y);
+            for (int32_t e = 0; e < kHalf; e += 4)
+            {
+                __m128 cs = _mm_loadu_ps(cosine + e), sn = _mm_loadu_ps(sine + e);
+                __m128 h0 = _mm_add_ps(_mm_mul_ps(cs, x0), _mm_mul_ps(sn, y0));
+                __m128 h1 = _mm_add_ps(_mm_mul_ps(cs, x1), _mm_mul_ps(sn, y1));
+                __m128 h2 = _mm_add_ps(_mm_mul_ps(cs, x2), _mm_mul_ps(sn, y2));
+                __m128 within = _mm_and_ps(_mm_cmplt_ps(_mm_max_ps(_mm_max_ps(h0, h1), h2), _mm_loadu_ps(skipHigh + e)),
+                    _mm_cmpgt_ps(_mm_min_ps(_mm_min_ps(h0, h1), h2), _mm_loadu_ps(skipLow + e)));
+                if (_mm_movemask_ps(within) != 15)
+                    apply(e, h0, h1, h2);
             }
         }
     }
@@ -1233,11 +1356,12 @@ void CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
         _mm_storeu_ps(support + 1 + kHalf + e, _mm_load_ps(low + e));
     }
     support[0] = support[kDirectionCount];
+    return inner.Largest();
 }
 
 // Candidate lines: those whose edge between the corners with the previous and the next line
 // of the list (every line, or every second one) is longer than 1e-3. The support column is in
-// the layout of DirectionColumns. columns, when given, receives the candidates as columns too.
+// the layout of DirectionColumns. The candidates go to columns when given, else to candidates.
 struct LineColumns
 {
     alignas(16) float cosine[kDirectionCount + 4], sine[kDirectionCount + 4], support[kDirectionCount + 4];
@@ -1281,13 +1405,16 @@ int32_t SelectCandidates(const float fineSupport[kDirectionCount + 4], int32_t s
         for (int mask = _mm_movemask_ps(_mm_cmpgt_ps(squared, _mm_set1_ps(1e-6f))); mask != 0; mask &= mask - 1)
         {
             int32_t i = k + 1 + __builtin_ctz(unsigned(mask));
-            candidates[candidateCount] = {cosine[i], sine[i], support[i]};
             codes[candidateCount] = uint8_t(2 * (i - 1) * step);
             if (columns != nullptr)
             {
                 columns->cosine[candidateCount] = cosine[i];
                 columns->sine[candidateCount] = sine[i];
                 columns->support[candidateCount] = support[i];
+            }
+            else
+            {
+                candidates[candidateCount] = {cosine[i], sine[i], support[i]};
             }
             ++candidateCount;
         }
@@ -1419,8 +1546,9 @@ float RoundTrip(float value, Half& half)
 // curve: after rounding, each edge is checked against the curves, and edges that some curve
 // passes are moved outward by the excess plus a rounding step, their corners recomputed and
 // rounded again. False when the polygon does not become a convex one that contains the curves.
+// largest: the curves' largest coordinate.
 bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount,
-    const int32_t* curveCounts, const QuadraticBezier2* const* curveLists, Half* out)
+    const int32_t* curveCounts, const QuadraticBezier2* const* curveLists, double largest, Half* out)
 {
     constexpr int32_t kAttempts = 8;
     double nx[6], ny[6], offset[6];
@@ -1438,21 +1566,25 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         corner[i] = {a.x, a.y};
         extent = std::max(extent, std::max(std::fabs(double(a.x)), std::fabs(double(a.y))));
     }
-    // The largest coordinate of the curves: the scale of the float prefilter's rounding.
-    double largest = 0.0;
-    for (int32_t g = 0; g < glyphCount; ++g)
-        for (int32_t k = 0; k < curveCounts[g]; ++k)
-            largest = std::max(largest, double(LargestCoordinate(curveLists[g][k])));
     // The spacing of half floats around the polygon's largest coordinate.
     int exponent = 0;
     std::frexp(extent, &exponent);
     double step = std::ldexp(1.0, exponent - 11);
     for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
     {
+        // Four coordinates at a time (out has room for six corners).
+        float rounded[12];
+        for (int32_t i = 0; i < n; ++i)
+        {
+            rounded[2 * i] = float(corner[i].x);
+            rounded[2 * i + 1] = float(corner[i].y);
+        }
+        for (int32_t j = 0; j < 2 * n; j += 4)
+            FloatsToHalves(out + j, rounded[j], rounded[j + 1], rounded[j + 2], rounded[j + 3]);
         Point2 h[6];
         for (int32_t i = 0; i < n; ++i)
         {
-            h[i] = Point2(RoundTrip(float(corner[i].x), out[2 * i]), RoundTrip(float(corner[i].y), out[2 * i + 1]));
+            h[i] = Point2(HalfToFloat(out[2 * i]), HalfToFloat(out[2 * i + 1]));
             if (!std::isfinite(h[i].x) || !std::isfinite(h[i].y))
                 return false;
         }
@@ -1494,20 +1626,26 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
             low[i] = float(limit[i] - 1e-6 * scale - 1e-6 * std::fabs(limit[i]));
         }
         int32_t edgeMask = (1 << n) - 1;
+        const __m128 ex[2] = {_mm_load_ps(fx), _mm_load_ps(fx + 4)};
+        const __m128 ey[2] = {_mm_load_ps(fy), _mm_load_ps(fy + 4)};
+        const __m128 el[2] = {_mm_load_ps(low), _mm_load_ps(low + 4)};
         for (int32_t g = 0; g < glyphCount; ++g)
         {
             for (int32_t k = 0; k < curveCounts[g]; ++k)
             {
                 const QuadraticBezier2& c = curveLists[g][k];
-                int32_t inside = 0;
-                for (int32_t e = 0; e < n; e += 4)
-                {
-                    const __m128 ex = _mm_load_ps(fx + e), ey = _mm_load_ps(fy + e), el = _mm_load_ps(low + e);
-                    auto below = [&](const Point2& q) {
-                        return _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(ex, _mm_set1_ps(q.x)), _mm_mul_ps(ey, _mm_set1_ps(q.y))), el);
+                const __m128 x0 = _mm_set1_ps(c.p0.x), y0 = _mm_set1_ps(c.p0.y);
+                const __m128 x1 = _mm_set1_ps(c.p1.x), y1 = _mm_set1_ps(c.p1.y);
+                const __m128 x2 = _mm_set1_ps(c.p2.x), y2 = _mm_set1_ps(c.p2.y);
+                auto inside4 = [&](int32_t h) {
+                    auto below = [&](__m128 x, __m128 y) {
+                        return _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(ex[h], x), _mm_mul_ps(ey[h], y)), el[h]);
                     };
-                    inside |= _mm_movemask_ps(_mm_and_ps(_mm_and_ps(below(c.p0), below(c.p1)), below(c.p2))) << e;
-                }
+                    return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(below(x0, y0), below(x1, y1)), below(x2, y2)));
+                };
+                int32_t inside = inside4(0);
+                if (n > 4)
+                    inside |= inside4(1) << 4;
                 for (int32_t rest = edgeMask & ~inside; rest != 0; rest &= rest - 1)
                 {
                     int32_t i = __builtin_ctz(unsigned(rest));
@@ -1583,6 +1721,122 @@ double Sum(__m128 v)
     alignas(16) float lanes[4];
     _mm_store_ps(lanes, v);
     return (double(lanes[0]) + lanes[1]) + (double(lanes[2]) + lanes[3]);
+}
+
+// The least of a column of floats and the first place that holds it (count a multiple of 4).
+float LeastOf(const float* values, int32_t count, int32_t* at)
+{
+    __m128 least = _mm_load_ps(values);
+    for (int32_t k = 4; k < count; k += 4)
+        least = _mm_min_ps(least, _mm_load_ps(values + k));
+    least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+    float value = _mm_cvtss_f32(_mm_min_ss(least, _mm_shuffle_ps(least, least, 1)));
+    *at = 0;
+    while (*at < count && !(values[*at] == value))
+        ++*at;
+    return value;
+}
+
+// A centre for the ellipse of shape L = [1 0; shear thin] that lets it grow further than from
+// the given one. With each line scaled by its width b = |L^T n| along the ellipse, the ellipse
+// centre + t L u stays inside line k while t <= rho_k - m_k . centre, so the best centre solves
+// a linear programme in the centre and t: a few steps of the simplex walk, each moving the
+// centre away from the lines it touches (one, then two at once) until another line stops it.
+// The steps are taken in float with no care for rounding: the growth test decides t for
+// wherever the centre ends. The columns hold lineCount lines and repeat line 0 after them.
+void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float thin, float& centreX, float& centreY)
+{
+    int32_t padded = (lineCount + 3) & ~3;
+    alignas(16) float mx[kDirectionCount + 4], my[kDirectionCount + 4], rho[kDirectionCount + 4];
+    alignas(16) float values[kDirectionCount + 4];
+    const __m128 shear4 = _mm_set1_ps(shear), thin4 = _mm_set1_ps(thin), one = _mm_set1_ps(1.0f);
+    for (int32_t k = 0; k < padded; k += 4)
+    {
+        __m128 c = _mm_load_ps(lines.cosine + k), s = _mm_load_ps(lines.sine + k);
+        __m128 u = _mm_add_ps(c, _mm_mul_ps(shear4, s)), v = _mm_mul_ps(thin4, s);
+        __m128 inverse = _mm_div_ps(one, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v))));
+        _mm_store_ps(mx + k, _mm_mul_ps(c, inverse));
+        _mm_store_ps(my + k, _mm_mul_ps(s, inverse));
+        _mm_store_ps(rho + k, _mm_mul_ps(_mm_sub_ps(_mm_setzero_ps(), _mm_load_ps(lines.support + k)), inverse));
+    }
+    float x = centreX, y = centreY;
+    int32_t touching[3];
+    int32_t touchCount = 0;
+    for (int32_t step = 0; step < 4; ++step)
+    {
+        const __m128 x4 = _mm_set1_ps(x), y4 = _mm_set1_ps(y);
+        for (int32_t k = 0; k < padded; k += 4)
+            _mm_store_ps(values + k, _mm_sub_ps(_mm_load_ps(rho + k),
+                _mm_add_ps(_mm_mul_ps(_mm_load_ps(mx + k), x4), _mm_mul_ps(_mm_load_ps(my + k), y4))));
+        int32_t first = 0;
+        float t = LeastOf(values, padded, &first);
+        if (touchCount == 0)
+            touching[touchCount++] = first;
+        // The direction in which the touching lines' t all grow at rate 1: away from one line,
+        // or along the bisector of two; at three, one is let go when the other two's direction
+        // moves away from it too (else the centre is the best one).
+        float ux = 0.0f, uy = 0.0f;
+        auto along = [&](int32_t a, int32_t b) {
+            float det = mx[a] * my[b] - my[a] * mx[b];
+            ux = (my[a] - my[b]) / det;
+            uy = (mx[b] - mx[a]) / det;
+            return std::isfinite(ux) && std::isfinite(uy);
+        };
+        if (touchCount == 1)
+        {
+            float squared = mx[touching[0]] * mx[touching[0]] + my[touching[0]] * my[touching[0]];
+            ux = -mx[touching[0]] / squared;
+            uy = -my[touching[0]] / squared;
+        }
+        else if (touchCount == 2)
+        {
+            if (!along(touching[0], touching[1]))
+                break;
+        }
+        else
+        {
+            int32_t dropped = 0;
+            for (; dropped < 3; ++dropped)
+            {
+                int32_t a = touching[(dropped + 1) % 3], b = touching[(dropped + 2) % 3];
+                int32_t d = touching[dropped];
+                if (along(a, b) && -(mx[d] * ux + my[d] * uy) >= 1.0f)
+                    break;
+            }
+            if (dropped == 3)
+                break;
+            touching[dropped] = touching[2];
+            touchCount = 2;
+        }
+        // How far the centre can go before another line's t, growing at its own rate, meets
+        // the touching lines'.
+        const __m128 ux4 = _mm_set1_ps(ux), uy4 = _mm_set1_ps(uy), t4 = _mm_set1_ps(t);
+        const __m128 never = _mm_set1_ps(kInfinity);
+        for (int32_t k = 0; k < padded; k += 4)
+        {
+            __m128 rate = _mm_sub_ps(_mm_setzero_ps(), _mm_add_ps(_mm_mul_ps(_mm_load_ps(mx + k), ux4), _mm_mul_ps(_mm_load_ps(my + k), uy4)));
+            __m128 slower = _mm_cmplt_ps(rate, one);
+            __m128 reach = _mm_div_ps(_mm_sub_ps(_mm_load_ps(values + k), t4), _mm_sub_ps(one, rate));
+            _mm_store_ps(values + k, _mm_or_ps(_mm_and_ps(slower, reach), _mm_andnot_ps(slower, never)));
+        }
+        for (int32_t i = 0; i < touchCount; ++i)
+            values[touching[i]] = kInfinity;
+        // Line 0's copies after the last line meet it at the same place.
+        for (int32_t k = lineCount; k < padded; ++k)
+            values[k] = values[0];
+        int32_t next = 0;
+        float distance = LeastOf(values, padded, &next);
+        if (!(distance > 0.0f) || !(distance < kInfinity))
+            break;
+        float nextX = x + distance * ux, nextY = y + distance * uy;
+        if (!std::isfinite(nextX) || !std::isfinite(nextY))
+            break;
+        x = nextX;
+        y = nextY;
+        touching[touchCount++] = next;
+    }
+    centreX = x;
+    centreY = y;
 }
 
 // A floor under the area of every triangle whose edges lie on the candidate lines (0 when it
@@ -1670,9 +1924,10 @@ double TriangleAreaFloor(int32_t lineCount, LineColumns& lines, double* extent)
     if (!(rest > 0.0))
         return 0.0;
     const float shear = float(l10 / l00), thin = float(std::sqrt(rest) / l00);
-    const float centreX = float(cx + _mm_cvtss_f32(mx)), centreY = float(cy + _mm_cvtss_f32(my));
+    float centreX = float(cx + _mm_cvtss_f32(mx)), centreY = float(cy + _mm_cvtss_f32(my));
     if (!(thin > 0.0f) || !std::isfinite(shear) || !std::isfinite(centreX) || !std::isfinite(centreY))
         return 0.0;
+    MoveCentre(lineCount, lines, shear, thin, centreX, centreY);
     // The largest t for which the ellipse's support along each line's normal n,
     // n . centre + t |L^T n|, stays within the line: t^2 = room^2 / |L^T n|^2 at most. The
     // room is lowered and |L^T n| raised by more than their float rounding (a few units of
@@ -1721,17 +1976,19 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
             for (int32_t i = 0; i < n; ++i)
                 exact = exact && RoundTrip(polygon[i].x, vertices[2 * i]) == polygon[i].x &&
                     RoundTrip(polygon[i].y, vertices[2 * i + 1]) == polygon[i].y;
-            if (exact || StoreContainingPolygon(n, polygon, glyphCount, curveCounts, curveLists, vertices))
+            if (exact ||
+                StoreContainingPolygon(n, polygon, glyphCount, curveCounts, curveLists,
+                    LargestCoordinate(glyphCount, curveCounts, curveLists), vertices))
                 return code;
         }
     }
 
     alignas(16) float support[kDirectionCount + 4];
-    CalcSupportLines(glyphCount, curveCounts, curveLists, support);
+    float largest = CalcSupportLines(glyphCount, curveCounts, curveLists, support);
     SupportLine fine[kDirectionCount], coarse[kDirectionCount / 2];
     uint8_t fineCodes[kDirectionCount], coarseCodes[kDirectionCount / 2];
     LineColumns fineColumns;
-    int32_t fineCount = SelectCandidates(support, 1, fine, fineCodes, &fineColumns);
+    int32_t fineCount = SelectCandidates(support, 1, nullptr, fineCodes, &fineColumns);
     int32_t coarseCount = SelectCandidates(support, 2, coarse, coarseCodes, nullptr);
 
     // The searches in the order triangle, quadrilateral, pentagon, hexagon, each replacing the
@@ -1744,9 +2001,13 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
     uint16_t code = RunSearch(kQuadrilateralShape, coarseCount, coarse, coarseCodes, weight, polygon, &bestScore);
     double extent = 0.0;
     double triangleFloor = TriangleAreaFloor(fineCount, fineColumns, &extent);
-    uint16_t better = triangleFloor > ScoreCeiling(bestScore, RoundingSlack(extent))
-        ? 0
-        : RunSearch(kTriangleShape, fineCount, fine, fineCodes, 0.0f, found, &bestScore, code != 0);
+    uint16_t better = 0;
+    if (!(triangleFloor > ScoreCeiling(bestScore, RoundingSlack(extent))))
+    {
+        for (int32_t k = 0; k < fineCount; ++k)
+            fine[k] = {fineColumns.cosine[k], fineColumns.sine[k], fineColumns.support[k]};
+        better = RunSearch(kTriangleShape, fineCount, fine, fineCodes, 0.0f, found, &bestScore, code != 0);
+    }
     if (better != 0)
     {
         code = better;
@@ -1762,7 +2023,8 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
         code = better;
         std::copy(found, found + 6, polygon);
     }
-    if (code == 0 || !StoreContainingPolygon(code & 15, polygon, glyphCount, curveCounts, curveLists, vertices))
+    if (code == 0 ||
+        !StoreContainingPolygon(code & 15, polygon, glyphCount, curveCounts, curveLists, largest, vertices))
         return 0;
     return code;
 }
