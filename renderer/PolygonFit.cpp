@@ -353,21 +353,16 @@ public:
     }
 
 private:
-    // least[i] = min(least[i], add + caps[i]) for i < count, four at a time (the last four
-    // overlap the ones before them, which the least does not mind).
+    // least[i] = min(least[i], add + caps[i]) for i < count, four at a time and the rest one
+    // by one (no load straddles what a store just wrote).
     static void Lower(float* least, const float* caps, float add, int32_t count)
     {
-        if (count < 4)
-        {
-            for (int32_t i = 0; i < count; ++i)
-                least[i] = std::min(least[i], add + caps[i]);
-            return;
-        }
         const __m128 add4 = _mm_set1_ps(add);
-        for (int32_t i = 0; i + 4 < count; i += 4)
+        int32_t i = 0;
+        for (; i + 4 <= count; i += 4)
             _mm_storeu_ps(least + i, _mm_min_ps(_mm_loadu_ps(least + i), _mm_add_ps(add4, _mm_loadu_ps(caps + i))));
-        float* end = least + count - 4;
-        _mm_storeu_ps(end, _mm_min_ps(_mm_loadu_ps(end), _mm_add_ps(add4, _mm_loadu_ps(caps + count - 4))));
+        for (; i < count; ++i)
+            least[i] = std::min(least[i], add + caps[i]);
     }
 
     // The caps of line a with the lines b in [begin, last), four lines at a time.
