@@ -169,7 +169,7 @@ public:
         double cx = 0.0, cy = 0.0, extent = 0.0;
         for (int32_t k = 0; k < lineCount; ++k)
         {
-            raw[k] = IntersectLinesD(lines[(k + lineCount - 1) % lineCount], lines[k]);
+            raw[k] = IntersectLinesD(lines[k == 0 ? lineCount - 1 : k - 1], lines[k]);
             cx += raw[k].x;
             cy += raw[k].y;
             extent = std::max(extent, std::max(std::fabs(raw[k].x), std::fabs(raw[k].y)));
@@ -180,25 +180,23 @@ public:
         // wrapping.
         for (int32_t k = 0; k < lineCount; ++k)
         {
-            cornerX_[k] = raw[k].x - cx;
-            cornerY_[k] = raw[k].y - cy;
-            cosine_[k] = lines[k].cosine;
-            sine_[k] = lines[k].sine;
-            support_[k] = double(lines[k].support) + cosine_[k] * cx + sine_[k] * cy;
+            double x = raw[k].x - cx, y = raw[k].y - cy, c = lines[k].cosine, s = lines[k].sine;
+            double d = double(lines[k].support) + c * cx + s * cy;
+            cornerX_[k] = cornerX_[k + lineCount] = x;
+            cornerY_[k] = cornerY_[k + lineCount] = y;
+            cosine_[k] = cosine_[k + lineCount] = c;
+            sine_[k] = sine_[k + lineCount] = s;
+            support_[k] = support_[k + lineCount] = d;
             code_[k] = codes[k];
+            code_[k + lineCount] = codes[k] + kFullTurn;
         }
-        for (int32_t k = lineCount; k < 2 * lineCount; ++k)
-        {
-            cornerX_[k] = cornerX_[k - lineCount];
-            cornerY_[k] = cornerY_[k - lineCount];
-            cosine_[k] = cosine_[k - lineCount];
-            sine_[k] = sine_[k - lineCount];
-            support_[k] = support_[k - lineCount];
-            code_[k] = code_[k - lineCount] + kFullTurn;
-        }
+        // prefix_[k]: twice the area swept about G's centre from corner 0 to corner k; past a
+        // whole turn, the whole turn's plus the rest's.
         prefix_[0] = 0.0;
-        for (int32_t k = 0; k + 1 < 2 * lineCount; ++k)
+        for (int32_t k = 0; k < lineCount; ++k)
             prefix_[k + 1] = prefix_[k] + (cornerX_[k] * cornerY_[k + 1] - cornerY_[k] * cornerX_[k + 1]);
+        for (int32_t k = lineCount + 1; k < 2 * lineCount; ++k)
+            prefix_[k] = prefix_[lineCount] + prefix_[k - lineCount];
         area_ = 0.5 * prefix_[lineCount];
         minWidth_ = withMinWidth ? CalcMinWidth() : 0.0;
         extent_ = extent;
@@ -206,32 +204,24 @@ public:
         if (!std::isfinite(area_) || !std::isfinite(slack_))
             return false;
         // Each row's window [begin, stop) of lines whose turn from it lies in [turnMin, turnMax];
-        // both ends only move forward from row to row.
-        int32_t begin = 1, stop = 1;
+        // both ends only move forward from row to row. The lines a whose window holds b form
+        // one run [holderFirst_[b], holderLast_[b]], set as the ends pass b.
+        int32_t begin = 0, stop = 0;
         for (int32_t a = 0; a < lineCount; ++a)
         {
-            int32_t end = std::min(a + lineCount, a + kMaxReach + 1);
-            begin = std::max(begin, a + 1);
-            while (begin < end && code_[begin] - code_[a] < turnMin)
-                ++begin;
+            int32_t end = a + std::min(lineCount, kMaxReach + 1);
+            int32_t low = code_[a] + turnMin, high = code_[a] + turnMax;
+            for (; begin < end && (begin <= a || code_[begin] < low); ++begin)
+                holderLast_[begin] = a - 1;
             stop = std::max(stop, begin);
-            while (stop < end && code_[stop] - code_[a] <= turnMax)
-                ++stop;
+            for (; stop < end && code_[stop] <= high; ++stop)
+                holderFirst_[stop] = a;
             FillRow(a, begin, stop);
             begin_[a] = begin;
             stop_[a] = stop;
         }
-        // The lines a whose window holds b form one run, as both window ends only move forward.
-        int32_t first = 0, last = -1;
-        for (int32_t b = 0; b < 2 * lineCount; ++b)
-        {
-            while (first < lineCount && stop_[first] <= b)
-                ++first;
-            while (last + 1 < lineCount && begin_[last + 1] <= b)
-                ++last;
-            holderFirst_[b] = first;
-            holderLast_[b] = last;
-        }
+        std::fill(holderLast_ + begin, holderLast_ + 2 * lineCount, lineCount - 1);
+        std::fill(holderFirst_ + stop, holderFirst_ + 2 * lineCount, lineCount);
         return true;
     }
 
@@ -247,6 +237,26 @@ public:
     float Get(int32_t a, int32_t b) const { return caps_[a][b - a - 1]; }
     // The least cap of line a with any line of its window (infinite when there is none).
     float RowLeast(int32_t a) const { return rowLeast_[a]; }
+    // The least cap of the lines c in [lo, hi] with line b (infinite when there is none); b
+    // must be in every c's window.
+    float ColumnLeast(int32_t b, int32_t lo, int32_t hi) const
+    {
+        int32_t count = hi - lo + 1;
+        if (count < 4)
+        {
+            float least = kInfinity;
+            for (int32_t c = lo; c <= hi; ++c)
+                least = std::min(least, columns_[b][c - b + kMaxReach]);
+            return least;
+        }
+        const float* column = &columns_[b][lo - b + kMaxReach];
+        // The last four overlap the ones before them, which the least does not mind.
+        __m128 least4 = _mm_loadu_ps(column + count - 4);
+        for (int32_t i = 0; i + 4 < count; i += 4)
+            least4 = _mm_min_ps(least4, _mm_loadu_ps(column + i));
+        least4 = _mm_min_ps(least4, _mm_movehl_ps(least4, least4));
+        return _mm_cvtss_f32(_mm_min_ss(least4, _mm_shuffle_ps(least4, least4, 1)));
+    }
     // The lines c with c in a's window and b in c's, as [first, last] (empty when first > last).
     void Middle(int32_t a, int32_t b, int32_t& first, int32_t& last) const
     {
@@ -312,46 +322,69 @@ public:
     }
 
 private:
-    // The caps of line a with the lines b in [begin, last).
+    // The caps of line a with the lines b in [begin, last), four lines at a time.
+    //
+    // The cap is the triangle F V C less G's part F ... C of it, where F is the corner of lines
+    // a and a + 1, C that of b - 1 and b, and V that of a and b. With D = C - F and n the
+    // lines' normals: as F is on line a, V = F + t (-n_a.y, n_a.x), and as C is on line b,
+    // t = (n_b . D) / det with det = n_a x n_b; twice the triangle is -t (n_a . D). In double
+    // precision about G's centre every term is off by a few units of 2^-53 of the squared
+    // extent over det (at least the sine of the least turn), which RoundingSlack dwarfs.
     void FillRow(int32_t a, int32_t begin, int32_t last)
     {
         float* row = caps_[a]; // cap(a, b) at b - a - 1
-        double ca = cosine_[a], sa = sine_[a], da = support_[a];
-        double fx = cornerX_[a + 1], fy = cornerY_[a + 1];
-        double base = prefix_[a + 1];
-        // Two lines at a time; each step is the scalar rule below, operation for operation.
-        const __m128d cA = _mm_set1_pd(ca), sA = _mm_set1_pd(sa), dA = _mm_set1_pd(da);
-        const __m128d fX = _mm_set1_pd(fx), fY = _mm_set1_pd(fy), baseB = _mm_set1_pd(base);
-        const __m128d one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
+        const __m128d cA = _mm_set1_pd(cosine_[a]), sA = _mm_set1_pd(sine_[a]);
+        const __m128d fX = _mm_set1_pd(cornerX_[a + 1]), fY = _mm_set1_pd(cornerY_[a + 1]);
+        const __m128d base = _mm_set1_pd(prefix_[a + 1]), minusHalf = _mm_set1_pd(-0.5);
+        auto caps2 = [&](int32_t b) {
+            __m128d dx = _mm_sub_pd(_mm_loadu_pd(cornerX_ + b), fX), dy = _mm_sub_pd(_mm_loadu_pd(cornerY_ + b), fY);
+            __m128d cB = _mm_loadu_pd(cosine_ + b), sB = _mm_loadu_pd(sine_ + b);
+            __m128d hA = _mm_add_pd(_mm_mul_pd(cA, dx), _mm_mul_pd(sA, dy));
+            __m128d hB = _mm_add_pd(_mm_mul_pd(cB, dx), _mm_mul_pd(sB, dy));
+            __m128d det = _mm_sub_pd(_mm_mul_pd(cA, sB), _mm_mul_pd(sA, cB));
+            // Twice the area of F ... C.
+            __m128d part = _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(prefix_ + b), base), _mm_sub_pd(_mm_mul_pd(dx, fY), _mm_mul_pd(dy, fX)));
+            return _mm_mul_pd(minusHalf, _mm_add_pd(_mm_div_pd(_mm_mul_pd(hA, hB), det), part));
+        };
+        // Negative (or NaN) caps become 0.
+        const __m128 zero = _mm_setzero_ps();
+        auto caps4 = [&](int32_t b) {
+            __m128 low = _mm_cvtpd_ps(caps2(b)), high = _mm_cvtpd_ps(caps2(b + 2));
+            return _mm_max_ps(_mm_movelh_ps(low, high), zero);
+        };
+        // cap(a, b) also goes to columns_[b][a - b + kMaxReach]: a step of kMaxReach - 1 per b
+        // (all within the array, as b is at most a + kMaxReach + 1).
+        constexpr int32_t kStep = kMaxReach - 1;
+        float* column = &columns_[begin][a - begin + kMaxReach];
+        __m128 least = _mm_set1_ps(kInfinity);
         int32_t b = begin;
-        for (; b + 1 < last; b += 2)
+        for (; b + 4 <= last; b += 4, column += 4 * kStep)
         {
-            __m128d cB = _mm_loadu_pd(cosine_ + b), sB = _mm_loadu_pd(sine_ + b), dB = _mm_loadu_pd(support_ + b);
-            __m128d inverse = _mm_div_pd(one, _mm_sub_pd(_mm_mul_pd(cA, sB), _mm_mul_pd(sA, cB)));
-            __m128d vx = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(sA, dB), _mm_mul_pd(dA, sB)), inverse);
-            __m128d vy = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(dA, cB), _mm_mul_pd(cA, dB)), inverse);
-            __m128d sum = _mm_sub_pd(_mm_mul_pd(fX, vy), _mm_mul_pd(fY, vx));
-            sum = _mm_add_pd(sum, _mm_mul_pd(vx, _mm_loadu_pd(cornerY_ + b)));
-            sum = _mm_sub_pd(sum, _mm_mul_pd(vy, _mm_loadu_pd(cornerX_ + b)));
-            sum = _mm_sub_pd(sum, _mm_sub_pd(_mm_loadu_pd(prefix_ + b), baseB));
-            __m128 cap = _mm_cvtpd_ps(_mm_max_pd(_mm_mul_pd(half, sum), zero));
-            _mm_storel_pi(reinterpret_cast<__m64*>(row + b - a - 1), cap);
+            __m128 caps = caps4(b);
+            _mm_storeu_ps(row + (b - a - 1), caps);
+            _mm_store_ss(column, caps);
+            _mm_store_ss(column + kStep, _mm_shuffle_ps(caps, caps, 1));
+            _mm_store_ss(column + 2 * kStep, _mm_movehl_ps(caps, caps));
+            _mm_store_ss(column + 3 * kStep, _mm_shuffle_ps(caps, caps, 3));
+            least = _mm_min_ps(least, caps);
         }
-        for (; b < last; ++b)
+        least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+        least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
+        float rowLeast = _mm_cvtss_f32(least);
+        if (b < last)
         {
-            double inverse = 1.0 / (ca * sine_[b] - sa * cosine_[b]);
-            double vx = (sa * support_[b] - da * sine_[b]) * inverse;
-            double vy = (da * cosine_[b] - ca * support_[b]) * inverse;
-            double cap = 0.5 * (fx * vy - fy * vx + vx * cornerY_[b] - vy * cornerX_[b] - (prefix_[b] - base));
-            row[b - a - 1] = float(std::max(0.0, cap));
+            // The rest, two or four at a time (up to line last at most, which the arrays hold as
+            // last is at most a + count_): the lines past last are worked out but not kept.
+            alignas(16) float rest[4];
+            _mm_store_ps(rest, b + 2 < last ? caps4(b) : _mm_max_ps(_mm_cvtpd_ps(caps2(b)), zero));
+            for (int32_t i = 0; b + i < last; ++i, column += kStep)
+            {
+                row[b + i - a - 1] = rest[i];
+                *column = rest[i];
+                rowLeast = std::min(rowLeast, rest[i]);
+            }
         }
-        float least = kInfinity;
-        for (int32_t b = begin; b < last; ++b)
-        {
-            least = std::min(least, row[b - a - 1]);
-            columns_[b][a - b + kMaxReach] = row[b - a - 1];
-        }
-        rowLeast_[a] = least;
+        rowLeast_[a] = rowLeast;
     }
 
     // Rotating calipers: for each edge of G the farthest corner from its line; the least of
@@ -395,8 +428,8 @@ private:
     double minWidth_ = 0.0;
     double cornerX_[2 * kDirectionCount], cornerY_[2 * kDirectionCount];
     double cosine_[2 * kDirectionCount], sine_[2 * kDirectionCount], support_[2 * kDirectionCount];
-    int32_t code_[2 * kDirectionCount];
     double prefix_[2 * kDirectionCount];
+    int32_t code_[2 * kDirectionCount];
     float caps_[kDirectionCount][kMaxReach];
     float rowLeast_[kDirectionCount];
     int32_t begin_[kDirectionCount], stop_[kDirectionCount]; // the windows, as in Init
@@ -432,6 +465,7 @@ public:
             return 0;
         IndexCodes();
         UpdateCeiling();
+        SetOffsets();
         diagonalFloor_ = shape_.edgeCount == 4 ? weight_ * caps_.MinWidth() * (1.0 - 1e-6) : 0.0;
         if (shape_.edgeCount == 4)
             TryBoxes();
@@ -464,11 +498,23 @@ private:
         for (int32_t q = 0; q < lineCount_; ++q)
             common |= codes_[q];
         codeShift_ = common & 1 ? 0 : common & 2 ? 1 : 2;
+        // Four entries at a time: the ones written past a line's last entry are written again
+        // by the next line (or the fill), whose first four start there.
         int32_t c = 0;
         for (int32_t q = 0; q < lineCount_; ++q)
-            for (; c <= codes_[q] >> codeShift_; ++c)
-                firstAtLeast_[c] = q;
-        std::fill(firstAtLeast_ + c, firstAtLeast_ + (2 * kFullTurn >> codeShift_) + 1, lineCount_);
+        {
+            const __m128i value = _mm_set1_epi32(q);
+            int32_t top = (codes_[q] >> codeShift_) + 1, i = c;
+            do
+            {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(firstAtLeast_ + i), value);
+                i += 4;
+            } while (i < top);
+            c = std::max(c, top);
+        }
+        const __m128i none = _mm_set1_epi32(lineCount_);
+        for (int32_t end = (2 * kFullTurn >> codeShift_) + 1; c < end; c += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(firstAtLeast_ + c), none);
     }
 
     // The first position whose code is at least c, for 0 <= c <= 2 turns.
@@ -487,32 +533,45 @@ private:
     {
         int32_t n = shape_.edgeCount;
         first_ = first;
-        int32_t closingCode = codes_[first] + kFullTurn;
+        int32_t code = codes_[first];
         for (int32_t k = 0; k + 1 < n; ++k)
         {
-            // Quadrilaterals keep no closing table (SearchQuadrilaterals).
+            // Both codes lie in [0, 2 turns): no clamping (CodeRange).
+            int32_t lo = std::max(FirstAtLeast(code + lowOffset_[k]), first + 1);
+            int32_t hi = firstAtLeast_[((code + highOffset_[k]) >> codeShift_) + 1] - 1;
+            feasibleFirst_[k] = lo;
+            feasibleLast_[k] = hi;
+            // Least reads its table only there. Quadrilaterals keep no closing table
+            // (SearchQuadrilaterals).
             if (n != 4)
-                std::fill(least_[k] + first + 1, least_[k] + lineCount_, kUnknown);
-            // Lines that can stand k edges before the closing one and n - 1 - k after the first.
-            int32_t depth = n - 1 - k;
-            CodeRange(std::max(codes_[first] + depth * shape_.turnMin, closingCode - (k + 1) * shape_.turnMax),
-                std::min(codes_[first] + depth * shape_.turnMax, closingCode - (k + 1) * shape_.turnMin),
-                feasibleFirst_[k], feasibleLast_[k]);
-            feasibleFirst_[k] = std::max(feasibleFirst_[k], first + 1);
+                std::fill(least_[k] + lo, least_[k] + std::max(lo, hi + 1), kUnknown);
         }
-        closingLeast_ = kNone;
-        for (int32_t c = feasibleFirst_[0]; c <= feasibleLast_[0]; ++c)
-            closingLeast_ = std::min(closingLeast_, caps_.Get(c, first + lineCount_));
+        closingLeast_ = caps_.ColumnLeast(first + lineCount_, feasibleFirst_[0], feasibleLast_[0]);
+    }
+
+    // The codes that a line k edges before the closing one (and so n - 1 - k after the first)
+    // can have lie in [lowOffset_[k], highOffset_[k]] past the first line's code. Offsets
+    // are taken into [0, 1 turn], which changes no range, as codes lie in [0, 1 turn): a low
+    // end past a turn and a high end below the first line's code both leave none.
+    void SetOffsets()
+    {
+        int32_t n = shape_.edgeCount;
+        for (int32_t k = 0; k + 1 < n; ++k)
+        {
+            int32_t depth = n - 1 - k;
+            lowOffset_[k] = std::clamp(std::max(depth * shape_.turnMin, kFullTurn - (k + 1) * shape_.turnMax), 0, kFullTurn);
+            highOffset_[k] = std::clamp(std::min(depth * shape_.turnMax, kFullTurn - (k + 1) * shape_.turnMin), 0, kFullTurn);
+        }
     }
 
     float Least(int32_t k, int32_t q)
     {
+        if (q < feasibleFirst_[k] || q > feasibleLast_[k])
+            return kNone;
         float& entry = least_[k][q];
         if (entry == kUnknown)
         {
-            if (q < feasibleFirst_[k] || q > feasibleLast_[k])
-                entry = kNone;
-            else if (k == 0)
+            if (k == 0)
                 entry = caps_.Get(q, first_ + lineCount_);
             else
                 entry = k == 1 ? LeastOneEdge(q) : LeastByScan(q, k);
@@ -884,13 +943,14 @@ private:
     Point2 vertices_[kMaxEdges]; // vertex m: corner of the lines of edges m and m + 1
     float least_[kMaxEdges - 1][kDirectionCount];
     int32_t codeShift_ = 0;
-    int32_t firstAtLeast_[2 * kFullTurn + 1];
+    int32_t firstAtLeast_[2 * kFullTurn + 4]; // 2 turns and 3 more written by IndexCodes
     double diagonalFloor_ = 0.0;
     double capCeiling_ = 0.0; // caps plus diagonal term above this are excluded
     int32_t first_ = 0;
     float closingLeast_ = 0.0f; // the least cap of a closing edge of the current first line
     int32_t feasibleFirst_[kMaxEdges - 1];
     int32_t feasibleLast_[kMaxEdges - 1];
+    int32_t lowOffset_[kMaxEdges - 1], highOffset_[kMaxEdges - 1];
     CapTable caps_;
 };
 
