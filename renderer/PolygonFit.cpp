@@ -1406,7 +1406,7 @@ float RoundTrip(float value, Half& half)
 // curve: after rounding, each edge is checked against the curves, and edges that some curve
 // passes are moved outward by the excess plus a rounding step, their corners recomputed and
 // rounded again. False when the polygon does not become a convex one that contains the curves.
-// largest: the curves' largest coordinate.
+// largest: the curves' largest coordinate, the scale of the float prefilter's rounding.
 bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount,
     const int32_t* curveCounts, const QuadraticBezier2* const* curveLists, double largest, Half* out)
 {
@@ -1433,7 +1433,7 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
     for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
     {
         // Four coordinates at a time (out has room for six corners).
-        float rounded[12];
+        float rounded[12] = {};
         for (int32_t i = 0; i < n; ++i)
         {
             rounded[2 * i] = float(corner[i].x);
@@ -1602,7 +1602,8 @@ float LeastOf(const float* values, int32_t count, int32_t* at)
 // the given one. With each line scaled by its width b = |L^T n| along the ellipse, the ellipse
 // centre + t L u stays inside line k while t <= rho_k - m_k . centre, so the best centre solves
 // a linear programme in the centre and t: a few steps of the simplex walk, each moving the
-// centre away from the lines it touches (one, then two at once) until another line stops it.
+// centre away from the lines it touches (one, then two at once, then two of three) until
+// another line stops it.
 // The steps are taken in float with no care for rounding: the growth test decides t for
 // wherever the centre ends. The columns hold lineCount lines and repeat line 0 after them.
 void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float thin, float& centreX, float& centreY)
