@@ -68,11 +68,13 @@ double ScoreCeiling(float bestScore, double slack)
     return best + std::fabs(best) * 1e-4 + slack;
 }
 
+// The corner in double precision, for bounds only (its rounding is far below their room): one
+// division.
 PointD IntersectLinesD(const SupportLine& a, const SupportLine& b)
 {
-    double det = double(a.cosine) * b.sine - double(a.sine) * b.cosine;
-    return {(double(a.sine) * b.support - double(a.support) * b.sine) / det,
-        (double(a.support) * b.cosine - double(a.cosine) * b.support) / det};
+    double inverse = 1.0 / (double(a.cosine) * b.sine - double(a.sine) * b.cosine);
+    return {(double(a.sine) * b.support - double(a.support) * b.sine) * inverse,
+        (double(a.support) * b.cosine - double(a.cosine) * b.support) * inverse};
 }
 
 // The diagonal term D of a polygon and the triangulation row that realises it.
@@ -162,13 +164,12 @@ public:
         count_ = lineCount;
         if (lineCount < 3 || codes[0] + kFullTurn - codes[lineCount - 1] > turnMax)
             return false;
-        for (int32_t k = 1; k < lineCount; ++k)
-            if (codes[k] - codes[k - 1] > turnMax)
-                return false;
         PointD raw[kDirectionCount];
         double cx = 0.0, cy = 0.0, extent = 0.0;
         for (int32_t k = 0; k < lineCount; ++k)
         {
+            if (k > 0 && codes[k] - codes[k - 1] > turnMax)
+                return false;
             raw[k] = IntersectLinesD(lines[k == 0 ? lineCount - 1 : k - 1], lines[k]);
             cx += raw[k].x;
             cy += raw[k].y;
@@ -181,12 +182,10 @@ public:
         for (int32_t k = 0; k < lineCount; ++k)
         {
             double x = raw[k].x - cx, y = raw[k].y - cy, c = lines[k].cosine, s = lines[k].sine;
-            double d = double(lines[k].support) + c * cx + s * cy;
             cornerX_[k] = cornerX_[k + lineCount] = x;
             cornerY_[k] = cornerY_[k + lineCount] = y;
             cosine_[k] = cosine_[k + lineCount] = c;
             sine_[k] = sine_[k + lineCount] = s;
-            support_[k] = support_[k + lineCount] = d;
             code_[k] = codes[k];
             code_[k + lineCount] = codes[k] + kFullTurn;
         }
@@ -427,7 +426,7 @@ private:
     double extent_ = 0.0;
     double minWidth_ = 0.0;
     double cornerX_[2 * kDirectionCount], cornerY_[2 * kDirectionCount];
-    double cosine_[2 * kDirectionCount], sine_[2 * kDirectionCount], support_[2 * kDirectionCount];
+    double cosine_[2 * kDirectionCount], sine_[2 * kDirectionCount];
     double prefix_[2 * kDirectionCount];
     int32_t code_[2 * kDirectionCount];
     float caps_[kDirectionCount][kMaxReach];
