@@ -386,35 +386,25 @@ private:
         rowLeast_[a] = rowLeast;
     }
 
-    // Rotating calipers: for each edge of G the farthest corner from its line; the least of
-    // those distances.
+    // Each line's width of G: the height over it of G's farthest corner, the one between the
+    // lines whose directions hold the line's opposite (the first line at least half a turn on
+    // and the one before it). Every edge of G lies on a line of the list and the width across
+    // any direction is at least the least width, so the least over the lines is G's.
     double CalcMinWidth() const
     {
-        // Squared, with one square root at the end; a corner that is not in front of an edge
+        // Squared, with one square root at the end; a corner that is not in front of a line
         // leaves no width.
         double squaredWidth = std::numeric_limits<double>::infinity();
-        int32_t far = 1; // kept below count_; the arrays run twice round, so far + 1 is valid
+        int32_t far = 1; // stops by 2 count_ - 1, whose code is at least half a turn past any line's
         for (int32_t i = 0; i < count_; ++i)
         {
-            double ax = cornerX_[i], ay = cornerY_[i];
-            double dx = cornerX_[i + 1] - ax, dy = cornerY_[i + 1] - ay;
-            double squaredLength = dx * dx + dy * dy;
-            if (!(squaredLength > 0.0))
-                continue;
-            // Distance from the edge's line times its length.
-            auto height = [&](int32_t k) { return dx * (cornerY_[k] - ay) - dy * (cornerX_[k] - ax); };
-            double farHeight = height(far);
-            for (int32_t steps = 0; steps < count_; ++steps)
-            {
-                double next = height(far + 1);
-                if (!(next >= farHeight))
-                    break;
-                farHeight = next;
-                far = far + 1 == count_ ? 0 : far + 1;
-            }
-            if (!(farHeight > 0.0))
+            while (code_[far] < code_[i] + kFullTurn / 2)
+                ++far;
+            double c = cosine_[i], s = sine_[i];
+            double height = c * (cornerX_[i] - cornerX_[far]) + s * (cornerY_[i] - cornerY_[far]);
+            if (!(height > 0.0))
                 return 0.0;
-            squaredWidth = std::min(squaredWidth, farHeight * farHeight / squaredLength);
+            squaredWidth = std::min(squaredWidth, height * height / (c * c + s * s));
         }
         double width = std::sqrt(squaredWidth);
         return std::isfinite(width) ? width : 0.0;
