@@ -388,19 +388,26 @@ Box2 CalcCurveBounds(int32_t count, const QuadraticBezier2* curves, CurveWorkspa
     if (count <= 0)
         return Box2{Point2(0.0f, 0.0f), Point2(0.0f, 0.0f)};
     CalcQuadraticBounds(count, curves, workspace->tightBounds);
-    Box2 result;
+    // Boxes are (min.x, min.y, max.x, max.y). _mm_min_ps(b, a) is b < a ? b : a, which is
+    // std::min(a, b), and _mm_max_ps(b, a) is std::max(a, b), NaN included: the hulls take the
+    // minimum and maximum of p0 and p1 and then of p2, the result grows by Box2::Union.
+    __m128 low = _mm_loadu_ps(&workspace->tightBounds[0].min.x);
+    __m128 high = low;
     for (int32_t i = 0; i < count; ++i)
     {
         const QuadraticBezier2& c = curves[i];
-        const Box2& tight = workspace->tightBounds[i];
-        workspace->hullBounds[i] = Box2{
-            Point2(std::min(std::min(c.p0.x, c.p1.x), c.p2.x), std::min(std::min(c.p0.y, c.p1.y), c.p2.y)),
-            Point2(std::max(std::max(c.p0.x, c.p1.x), c.p2.x), std::max(std::max(c.p0.y, c.p1.y), c.p2.y))};
-        if (i == 0)
-            result = tight;
-        else
-            result.Union(tight);
+        __m128 p01 = _mm_loadu_ps(&c.p0.x); // p0.x, p0.y, p1.x, p1.y
+        __m128 p1 = _mm_movehl_ps(p01, p01);
+        __m128 p2 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&c.p2));
+        __m128 hullMin = _mm_min_ps(p2, _mm_min_ps(p1, p01));
+        __m128 hullMax = _mm_max_ps(p2, _mm_max_ps(p1, p01));
+        _mm_storeu_ps(&workspace->hullBounds[i].min.x, _mm_movelh_ps(hullMin, hullMax));
+        __m128 tight = _mm_loadu_ps(&workspace->tightBounds[i].min.x);
+        low = _mm_min_ps(tight, low);
+        high = _mm_max_ps(tight, high);
     }
+    Box2 result;
+    _mm_storeu_ps(&result.min.x, _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 2, 1, 0)));
     return result;
 }
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace Vorn
 {
 
@@ -15,14 +17,25 @@ bool AreCurvesCompilable(int32_t count, const QuadraticBezier2* curves)
 {
     if (count < 0 || count > kMaxWorkspaceCurves)
         return false;
-    for (int32_t i = 0; i < count; ++i)
+    if (count == 0)
+        return true;
+    // The curves are 6 count floats back to back, tested four at a time: a float is infinite
+    // or NaN exactly when its exponent bits are all set.
+    static_assert(sizeof(QuadraticBezier2) == 6 * sizeof(float));
+    const float* values = &curves[0].p0.x;
+    int32_t valueCount = 6 * count;
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    __m128i special = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 4 <= valueCount; i += 4)
     {
-        const QuadraticBezier2& c = curves[i];
-        if (!std::isfinite(c.p0.x) || !std::isfinite(c.p0.y) || !std::isfinite(c.p1.x) ||
-            !std::isfinite(c.p1.y) || !std::isfinite(c.p2.x) || !std::isfinite(c.p2.y))
-            return false;
+        __m128i bits = _mm_castps_si128(_mm_loadu_ps(values + i));
+        special = _mm_or_si128(special, _mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent));
     }
-    return true;
+    bool finite = _mm_movemask_epi8(special) == 0;
+    for (; i < valueCount; ++i)
+        finite = finite && std::isfinite(values[i]);
+    return finite;
 }
 
 bool AreCurvesStraight(int32_t count, const QuadraticBezier2* curves)

@@ -1572,7 +1572,8 @@ double Sum(__m128 v)
     return (double(lanes[0]) + lanes[1]) + (double(lanes[2]) + lanes[3]);
 }
 
-// The least of a column of floats and the first place that holds it (count a multiple of 4).
+// The least of a column of floats and the first place that holds it, count when none does (a
+// NaN); count is a multiple of 4.
 float LeastOf(const float* values, int32_t count, int32_t* at)
 {
     __m128 least = _mm_load_ps(values);
@@ -1619,6 +1620,8 @@ void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float 
                 _mm_add_ps(_mm_mul_ps(_mm_load_ps(mx + k), x4), _mm_mul_ps(_mm_load_ps(my + k), y4))));
         int32_t first = 0;
         float t = LeastOf(values, padded, &first);
+        if (first == padded)
+            break;
         if (touchCount == 0)
             touching[touchCount++] = first;
         // The direction in which the touching lines' t all grow at rate 1: away from one line,
@@ -1675,7 +1678,7 @@ void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float 
             values[k] = values[0];
         int32_t next = 0;
         float distance = LeastOf(values, padded, &next);
-        if (!(distance > 0.0f) || !(distance < kInfinity))
+        if (next == padded || !(distance > 0.0f) || !(distance < kInfinity))
             break;
         float nextX = x + distance * ux, nextY = y + distance * uy;
         if (!std::isfinite(nextX) || !std::isfinite(nextY))
@@ -1688,6 +1691,42 @@ void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float 
     centreY = y;
 }
 
+// 3 sqrt(3) times the area of the largest ellipse centre + t L u (L = [1 0; shear thin], |u| <= 1)
+// inside every line, or less: the least area of a triangle around it. The columns hold
+// lineCount lines and repeat line 0 after them.
+double GrowEllipse(int32_t lineCount, const LineColumns& lines, float shear, float thin, float centreX, float centreY)
+{
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    // The largest t for which the ellipse's support along each line's normal n,
+    // n . centre + t |L^T n|, stays within the line: t^2 = room^2 / |L^T n|^2 at most. The
+    // room is lowered and |L^T n| raised by more than their float rounding (a few units of
+    // 2^-24 of the terms' sizes, |n| being 1), so t only comes out smaller. A line the centre
+    // is not clearly inside of leaves no ellipse.
+    const __m128 cX = _mm_set1_ps(centreX), cY = _mm_set1_ps(centreY), centreSize = _mm_set1_ps(std::fabs(centreX) + std::fabs(centreY));
+    const __m128 shear4 = _mm_set1_ps(shear), thin4 = _mm_set1_ps(thin), zero = _mm_setzero_ps();
+    const __m128 roomError = _mm_set1_ps(1e-6f), widthError = _mm_set1_ps(1.0f + 2e-6f), tiny = _mm_set1_ps(1e-30f);
+    const __m128 shearError = _mm_set1_ps(1e-6f * (1.0f + std::fabs(shear)));
+    __m128 squaredT = _mm_set1_ps(kInfinity);
+    int clear = 15;
+    for (int32_t k = 0; k < lineCount; k += 4)
+    {
+        __m128 c = _mm_load_ps(lines.cosine + k), s = _mm_load_ps(lines.sine + k), d = _mm_load_ps(lines.support + k);
+        __m128 room = _mm_sub_ps(_mm_sub_ps(zero, d), _mm_add_ps(_mm_mul_ps(c, cX), _mm_mul_ps(s, cY)));
+        room = _mm_sub_ps(room, _mm_add_ps(_mm_mul_ps(roomError, _mm_add_ps(_mm_and_ps(d, absMask), centreSize)), tiny));
+        clear &= _mm_movemask_ps(_mm_cmpgt_ps(room, zero));
+        __m128 u = _mm_add_ps(_mm_and_ps(_mm_add_ps(c, _mm_mul_ps(shear4, s)), absMask), shearError);
+        __m128 v = _mm_mul_ps(thin4, s);
+        __m128 width = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v)), widthError), tiny);
+        squaredT = _mm_min_ps(squaredT, _mm_div_ps(_mm_mul_ps(room, room), width));
+    }
+    if (clear != 15)
+        return 0.0;
+    squaredT = _mm_min_ps(squaredT, _mm_movehl_ps(squaredT, squaredT));
+    squaredT = _mm_min_ss(squaredT, _mm_shuffle_ps(squaredT, squaredT, 1));
+    double floor = 3.0 * std::sqrt(3.0) * double(_mm_cvtss_f32(squaredT)) * (1.0 - 1e-5) * thin;
+    return std::isfinite(floor) ? floor : 0.0;
+}
+
 // A floor under the area of every triangle whose edges lie on the candidate lines (0 when it
 // finds none), and the largest corner coordinate of G, the polygon of all the lines. Each
 // such triangle contains G and so every ellipse inside G, and the least triangle around an
@@ -1695,9 +1734,10 @@ void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float 
 // centroid, grown until it touches a line: the largest inside a triangle or a parallelogram,
 // and close to it for the round and box-like hulls of most glyphs. Any centre and shape serve,
 // as only the growth has to keep the ellipse inside every line: so the moments are taken in
-// float, and the growth step in float with room for its rounding. The columns hold lineCount
-// lines and have four free places after them.
-double TriangleAreaFloor(int32_t lineCount, LineColumns& lines, double* extent)
+// float, and the growth step in float with room for its rounding. When that floor does not
+// pass the best score's ceiling, the centre is moved to let the ellipse grow further. The
+// columns hold lineCount lines and have four free places after them.
+double TriangleAreaFloor(int32_t lineCount, LineColumns& lines, float bestScore, double* extent)
 {
     *extent = 0.0;
     if (lineCount < 3)
@@ -1776,35 +1816,13 @@ double TriangleAreaFloor(int32_t lineCount, LineColumns& lines, double* extent)
     float centreX = float(cx + _mm_cvtss_f32(mx)), centreY = float(cy + _mm_cvtss_f32(my));
     if (!(thin > 0.0f) || !std::isfinite(shear) || !std::isfinite(centreX) || !std::isfinite(centreY))
         return 0.0;
+    // The walk only matters when the floor from the centroid does not already pass the best
+    // score.
+    double floor = GrowEllipse(lineCount, lines, shear, thin, centreX, centreY);
+    if (floor > ScoreCeiling(bestScore, RoundingSlack(*extent)))
+        return floor;
     MoveCentre(lineCount, lines, shear, thin, centreX, centreY);
-    // The largest t for which the ellipse's support along each line's normal n,
-    // n . centre + t |L^T n|, stays within the line: t^2 = room^2 / |L^T n|^2 at most. The
-    // room is lowered and |L^T n| raised by more than their float rounding (a few units of
-    // 2^-24 of the terms' sizes, |n| being 1), so t only comes out smaller. A line the centre
-    // is not clearly inside of leaves no ellipse.
-    const __m128 cX = _mm_set1_ps(centreX), cY = _mm_set1_ps(centreY), centreSize = _mm_set1_ps(std::fabs(centreX) + std::fabs(centreY));
-    const __m128 shear4 = _mm_set1_ps(shear), thin4 = _mm_set1_ps(thin), zero = _mm_setzero_ps();
-    const __m128 roomError = _mm_set1_ps(1e-6f), widthError = _mm_set1_ps(1.0f + 2e-6f), tiny = _mm_set1_ps(1e-30f);
-    const __m128 shearError = _mm_set1_ps(1e-6f * (1.0f + std::fabs(shear)));
-    __m128 squaredT = _mm_set1_ps(kInfinity);
-    int clear = 15;
-    for (int32_t k = 0; k < lineCount; k += 4)
-    {
-        __m128 c = _mm_load_ps(lines.cosine + k), s = _mm_load_ps(lines.sine + k), d = _mm_load_ps(lines.support + k);
-        __m128 room = _mm_sub_ps(_mm_sub_ps(zero, d), _mm_add_ps(_mm_mul_ps(c, cX), _mm_mul_ps(s, cY)));
-        room = _mm_sub_ps(room, _mm_add_ps(_mm_mul_ps(roomError, _mm_add_ps(_mm_and_ps(d, absMask), centreSize)), tiny));
-        clear &= _mm_movemask_ps(_mm_cmpgt_ps(room, zero));
-        __m128 u = _mm_add_ps(_mm_and_ps(_mm_add_ps(c, _mm_mul_ps(shear4, s)), absMask), shearError);
-        __m128 v = _mm_mul_ps(thin4, s);
-        __m128 width = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v)), widthError), tiny);
-        squaredT = _mm_min_ps(squaredT, _mm_div_ps(_mm_mul_ps(room, room), width));
-    }
-    if (clear != 15)
-        return 0.0;
-    squaredT = _mm_min_ps(squaredT, _mm_movehl_ps(squaredT, squaredT));
-    squaredT = _mm_min_ss(squaredT, _mm_shuffle_ps(squaredT, squaredT, 1));
-    double floor = 3.0 * std::sqrt(3.0) * double(_mm_cvtss_f32(squaredT)) * (1.0 - 1e-5) * thin;
-    return std::isfinite(floor) ? floor : 0.0;
+    return std::max(floor, GrowEllipse(lineCount, lines, shear, thin, centreX, centreY));
 }
 
 // FitGlyphPolygon into a scratch vertex array.
@@ -1849,7 +1867,7 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
     Point2 found[6];
     uint16_t code = RunSearch(kQuadrilateralShape, coarseCount, coarse, coarseCodes, weight, polygon, &bestScore);
     double extent = 0.0;
-    double triangleFloor = TriangleAreaFloor(fineCount, fineColumns, &extent);
+    double triangleFloor = TriangleAreaFloor(fineCount, fineColumns, bestScore, &extent);
     uint16_t better = 0;
     if (!(triangleFloor > ScoreCeiling(bestScore, RoundingSlack(extent))))
     {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -100,10 +102,14 @@ TEST_F(BandListsTest, RandomOutlinesMatchBruteForce)
             EXPECT_EQ(workspace->tightBounds[i].min.x, tight.min.x);
             EXPECT_EQ(workspace->tightBounds[i].max.y, tight.max.y);
             EXPECT_EQ(workspace->hullBounds[i].min.x, std::min({c.p0.x, c.p1.x, c.p2.x}));
+            EXPECT_EQ(workspace->hullBounds[i].min.y, std::min({c.p0.y, c.p1.y, c.p2.y}));
+            EXPECT_EQ(workspace->hullBounds[i].max.x, std::max({c.p0.x, c.p1.x, c.p2.x}));
             EXPECT_EQ(workspace->hullBounds[i].max.y, std::max({c.p0.y, c.p1.y, c.p2.y}));
             expectedBox.Union(tight);
         }
         ASSERT_EQ(box.min.x, expectedBox.min.x);
+        ASSERT_EQ(box.min.y, expectedBox.min.y);
+        ASSERT_EQ(box.max.x, expectedBox.max.x);
         ASSERT_EQ(box.max.y, expectedBox.max.y);
 
         int maxBandCount = 1 + trial % 40;
@@ -259,6 +265,41 @@ TEST_F(BandListsTest, NanBandBoxListsNothing)
     for (int band = 0; band < 3; ++band)
         EXPECT_EQ(workspace->vbandCounts[band], 0);
     EXPECT_EQ(workspace->hbandCounts[0], 2); // the y bands are unaffected
+}
+
+// Curves with a NaN or an infinity in any coordinate: the hull boxes and the union box hold
+// exactly what the plain formulas give (std::min and std::max of p0 and p1, then p2; the union
+// by Box2::Union from the first tight box on), bit for bit.
+TEST_F(BandListsTest, BoundsOfSpecialValuesFollowThePlainFormulas)
+{
+    const float special[] = {NAN, INFINITY, -INFINITY, -0.0f};
+    std::vector<QuadraticBezier2> base = {
+        {Point2(0, 0), Point2(0.5f, 1), Point2(1, 0)},
+        {Point2(1, 0), Point2(2, -1), Point2(0, 3)},
+        {Point2(0, 3), Point2(-1, 1), Point2(0, 0)},
+    };
+    auto bits = [](const Box2& box) {
+        std::array<uint32_t, 4> b;
+        std::memcpy(b.data(), &box, sizeof(b));
+        return b;
+    };
+    for (int32_t value = 0; value < 18; ++value)
+        for (float bad : special)
+        {
+            std::vector<QuadraticBezier2> curves = base;
+            (&curves[0].p0.x)[value] = bad;
+            Box2 box = CalcCurveBounds(3, curves.data(), workspace.get());
+            Box2 expected = workspace->tightBounds[0];
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                const QuadraticBezier2& c = curves[i];
+                Box2 hull(std::min(std::min(c.p0.x, c.p1.x), c.p2.x), std::min(std::min(c.p0.y, c.p1.y), c.p2.y),
+                    std::max(std::max(c.p0.x, c.p1.x), c.p2.x), std::max(std::max(c.p0.y, c.p1.y), c.p2.y));
+                EXPECT_EQ(bits(workspace->hullBounds[i]), bits(hull)) << "value " << value << " curve " << i;
+                expected.Union(workspace->tightBounds[i]);
+            }
+            EXPECT_EQ(bits(box), bits(expected)) << "value " << value;
+        }
 }
 
 } // namespace

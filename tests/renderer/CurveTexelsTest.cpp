@@ -1,5 +1,6 @@
 #include "renderer/CurveTexels.h"
 
+#include "base/Half.h"
 #include "support/RandomOutlines.h"
 #include "support/TexelReadback.h"
 
@@ -7,6 +8,7 @@
 #include <immintrin.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -154,6 +156,55 @@ TEST_F(CurveTexelsTest, HalfTexelsReadBackWithinRounding)
                 float tolerance = std::max(std::fabs(want[k]) * 0x1p-11f, 0x1p-14f);
                 ASSERT_NEAR(got[k], want[k], tolerance) << "curve " << i;
                 ASSERT_NEAR(got[k], reference, 2.0f * tolerance);
+            }
+        }
+    }
+}
+
+// Every half texel holds exactly the conversion of its own four values, A = (p0, p1) and
+// B = (p2, 0, 0), although the writer converts a shared start only once: random outlines
+// (closed contours, so nearly every start is shared), a start that equals the previous end
+// only up to the sign of zero, and curves that do not share at all.
+TEST_F(CurveTexelsTest, HalfTexelsHoldEachCurvesOwnHalves)
+{
+    std::mt19937 random(5);
+    std::vector<std::vector<QuadraticBezier2>> outlines;
+    for (int trial = 0; trial < 40; ++trial)
+    {
+        Testing::OutlineOptions options;
+        options.grid = trial % 2 ? 16 : 0;
+        options.contourCount = 1 + trial % 4;
+        options.scale = trial % 3 ? 1.0f : 70000.0f; // beyond the largest half
+        options.origin[0] = -0.5f * options.scale;
+        outlines.push_back(Testing::MakeRandomOutline(random, options));
+    }
+    const float z = 0.0f;
+    outlines.push_back({{{1, 1}, {z, 2}, {z, z}}, {{-z, -z}, {3, -z}, {z, -z}}, {{z, -z}, {z, 5}, {1, 1}},
+        {{1, 1}, {1e-9f, 2}, {2, 2}}});
+    for (const std::vector<QuadraticBezier2>& curves : outlines)
+    {
+        int32_t count = int32_t(curves.size());
+        int32_t size[2] = {64, 64};
+        int32_t cursor[2] = {61, 0};
+        std::vector<uint64_t> texels(size_t(size[0]) * size[1], 0);
+        ASSERT_TRUE(WriteCurveTexels(count, curves.data(), texels.data(), kTexelFormatHalf, size, cursor, workspace.get()));
+        auto halves = [](float a, float b, float c, float d) {
+            Half converted[4];
+            FloatsToHalves(converted, a, b, c, d);
+            uint64_t bits;
+            std::memcpy(&bits, converted, sizeof(bits));
+            return bits;
+        };
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const QuadraticBezier2& c = curves[i];
+            size_t at = size_t(workspace->curveLocations[i][1]) * size_t(size[0]) + workspace->curveLocations[i][0];
+            ASSERT_EQ(texels[at], halves(c.p0.x, c.p0.y, c.p1.x, c.p1.y)) << "curve " << i;
+            bool overwritten = i + 1 < count && workspace->curveLocations[i + 1][0] == workspace->curveLocations[i][0] + 1 &&
+                workspace->curveLocations[i + 1][1] == workspace->curveLocations[i][1];
+            if (!overwritten)
+            {
+                ASSERT_EQ(texels[at + 1], halves(c.p2.x, c.p2.y, 0.0f, 0.0f)) << "curve " << i;
             }
         }
     }

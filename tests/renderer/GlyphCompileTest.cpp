@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -146,6 +147,34 @@ TEST_F(GlyphCompileTest, UncompilableCurvesFail)
     EXPECT_FALSE(CompileGlyph(-1, square.data(), &t.curves, &t.bands, &record, 4, 1.0f, 32, workspace.get()));
     EXPECT_EQ(t.curves.x, 0);
     EXPECT_EQ(t.bands.x, 0);
+}
+
+// Every coordinate of every curve is tested for infinity and NaN, whatever its place among the
+// floats of the list (the test takes four at a time), against the plain test of each value.
+TEST(AreCurvesCompilable, EveryCoordinateIsTested)
+{
+    const float special[] = {NAN, -NAN, INFINITY, -INFINITY};
+    const float ordinary[] = {0.0f, -0.0f, 1.0f, -3.5f, FLT_MAX, -FLT_MAX, FLT_MIN, 1e-40f};
+    for (int32_t count = 1; count <= 5; ++count)
+    {
+        std::vector<QuadraticBezier2> curves(static_cast<size_t>(count));
+        float* values = &curves[0].p0.x;
+        for (int32_t i = 0; i < 6 * count; ++i)
+            values[i] = ordinary[i % 8];
+        EXPECT_TRUE(AreCurvesCompilable(count, curves.data()));
+        for (int32_t i = 0; i < 6 * count; ++i)
+            for (float bad : special)
+            {
+                float kept = values[i];
+                values[i] = bad;
+                bool finite = true;
+                for (int32_t k = 0; k < 6 * count; ++k)
+                    finite = finite && std::isfinite(values[k]);
+                EXPECT_EQ(AreCurvesCompilable(count, curves.data()), finite) << count << " curves, value " << i;
+                values[i] = kept;
+            }
+    }
+    EXPECT_TRUE(AreCurvesCompilable(0, nullptr));
 }
 
 TEST_F(GlyphCompileTest, EmptyGlyphDrawsNothing)
