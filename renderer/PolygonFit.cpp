@@ -68,11 +68,13 @@ double ScoreCeiling(float bestScore, double slack)
     return best + std::fabs(best) * 1e-4 + slack;
 }
 
+// The corner in double precision, for bounds only (its rounding is far below their room): one
+// division.
 PointD IntersectLinesD(const SupportLine& a, const SupportLine& b)
 {
-    double det = double(a.cosine) * b.sine - double(a.sine) * b.cosine;
-    return {(double(a.sine) * b.support - double(a.support) * b.sine) / det,
-        (double(a.support) * b.cosine - double(a.cosine) * b.support) / det};
+    double inverse = 1.0 / (double(a.cosine) * b.sine - double(a.sine) * b.cosine);
+    return {(double(a.sine) * b.support - double(a.support) * b.sine) * inverse,
+        (double(a.support) * b.cosine - double(a.cosine) * b.support) * inverse};
 }
 
 // The diagonal term D of a polygon and the triangulation row that realises it.
@@ -162,13 +164,12 @@ public:
         count_ = lineCount;
         if (lineCount < 3 || codes[0] + kFullTurn - codes[lineCount - 1] > turnMax)
             return false;
-        for (int32_t k = 1; k < lineCount; ++k)
-            if (codes[k] - codes[k - 1] > turnMax)
-                return false;
         PointD raw[kDirectionCount];
         double cx = 0.0, cy = 0.0, extent = 0.0;
         for (int32_t k = 0; k < lineCount; ++k)
         {
+            if (k > 0 && codes[k] - codes[k - 1] > turnMax)
+                return false;
             raw[k] = IntersectLinesD(lines[k == 0 ? lineCount - 1 : k - 1], lines[k]);
             cx += raw[k].x;
             cy += raw[k].y;
@@ -181,12 +182,10 @@ public:
         for (int32_t k = 0; k < lineCount; ++k)
         {
             double x = raw[k].x - cx, y = raw[k].y - cy, c = lines[k].cosine, s = lines[k].sine;
-            double d = double(lines[k].support) + c * cx + s * cy;
             cornerX_[k] = cornerX_[k + lineCount] = x;
             cornerY_[k] = cornerY_[k + lineCount] = y;
             cosine_[k] = cosine_[k + lineCount] = c;
             sine_[k] = sine_[k + lineCount] = s;
-            support_[k] = support_[k + lineCount] = d;
             code_[k] = codes[k];
             code_[k + lineCount] = codes[k] + kFullTurn;
         }
@@ -387,35 +386,25 @@ private:
         rowLeast_[a] = rowLeast;
     }
 
-    // Rotating calipers: for each edge of G the farthest corner from its line; the least of
-    // those distances.
+    // Each line's width of G: the height over it of G's farthest corner, the one between the
+    // lines whose directions hold the line's opposite (the first line at least half a turn on
+    // and the one before it). Every edge of G lies on a line of the list and the width across
+    // any direction is at least the least width, so the least over the lines is G's.
     double CalcMinWidth() const
     {
-        // Squared, with one square root at the end; a corner that is not in front of an edge
+        // Squared, with one square root at the end; a corner that is not in front of a line
         // leaves no width.
         double squaredWidth = std::numeric_limits<double>::infinity();
-        int32_t far = 1; // kept below count_; the arrays run twice round, so far + 1 is valid
+        int32_t far = 1; // stops by 2 count_ - 1, whose code is at least half a turn past any line's
         for (int32_t i = 0; i < count_; ++i)
         {
-            double ax = cornerX_[i], ay = cornerY_[i];
-            double dx = cornerX_[i + 1] - ax, dy = cornerY_[i + 1] - ay;
-            double squaredLength = dx * dx + dy * dy;
-            if (!(squaredLength > 0.0))
-                continue;
-            // Distance from the edge's line times its length.
-            auto height = [&](int32_t k) { return dx * (cornerY_[k] - ay) - dy * (cornerX_[k] - ax); };
-            double farHeight = height(far);
-            for (int32_t steps = 0; steps < count_; ++steps)
-            {
-                double next = height(far + 1);
-                if (!(next >= farHeight))
-                    break;
-                farHeight = next;
-                far = far + 1 == count_ ? 0 : far + 1;
-            }
-            if (!(farHeight > 0.0))
+            while (code_[far] < code_[i] + kFullTurn / 2)
+                ++far;
+            double c = cosine_[i], s = sine_[i];
+            double height = c * (cornerX_[i] - cornerX_[far]) + s * (cornerY_[i] - cornerY_[far]);
+            if (!(height > 0.0))
                 return 0.0;
-            squaredWidth = std::min(squaredWidth, farHeight * farHeight / squaredLength);
+            squaredWidth = std::min(squaredWidth, height * height / (c * c + s * s));
         }
         double width = std::sqrt(squaredWidth);
         return std::isfinite(width) ? width : 0.0;
@@ -427,7 +416,7 @@ private:
     double extent_ = 0.0;
     double minWidth_ = 0.0;
     double cornerX_[2 * kDirectionCount], cornerY_[2 * kDirectionCount];
-    double cosine_[2 * kDirectionCount], sine_[2 * kDirectionCount], support_[2 * kDirectionCount];
+    double cosine_[2 * kDirectionCount], sine_[2 * kDirectionCount];
     double prefix_[2 * kDirectionCount];
     int32_t code_[2 * kDirectionCount];
     float caps_[kDirectionCount][kMaxReach];
