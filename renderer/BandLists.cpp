@@ -246,9 +246,34 @@ int32_t CountGatheredMembers(const AxisExtents& extents, float low, float high)
     return _mm_cvtsi128_si32(members);
 }
 
+// For each mask of member lanes of a test of four curves: at 0 to 3, the place of each lane
+// among the members (the number of member lanes below it), at 4 the number of members.
+struct LanePlaces
+{
+    uint8_t places[16][8];
+
+    constexpr LanePlaces() : places()
+    {
+        for (int32_t mask = 0; mask < 16; ++mask)
+        {
+            int32_t below = 0;
+            for (int32_t lane = 0; lane < 4; ++lane)
+            {
+                places[mask][lane] = uint8_t(below);
+                below += (mask >> lane) & 1;
+            }
+            places[mask][4] = uint8_t(below);
+        }
+    }
+};
+
+constexpr LanePlaces kLanePlaces;
+
 // Writes the indices of the gathered curves in the band [low, high] to list in increasing order
-// and returns their number. Each test of four curves writes four entries and keeps as many as
-// are members, so up to three entries after the list are overwritten.
+// and returns their number. Each test of four curves writes every lane at its place among the
+// members in lane order: a lane that is not a member is written where the next member goes
+// and overwritten by it, so no branch depends on membership, and at most one entry after the
+// list is overwritten.
 int32_t ListGatheredMembers(const AxisExtents& extents, float low, float high, uint16_t* list)
 {
     const __m128 lowEdge = _mm_set1_ps(low);
@@ -256,12 +281,14 @@ int32_t ListGatheredMembers(const AxisExtents& extents, float low, float high, u
     int32_t members = 0;
     for (int32_t v = 0; v < extents.vectorCount; ++v)
     {
-        int lanes = _mm_movemask_ps(FindMembers(extents, v, lowEdge, highEdge));
-        for (int32_t lane = 0; lane < 4; ++lane)
-        {
-            list[members] = extents.curves[4 * v + lane];
-            members += (lanes >> lane) & 1;
-        }
+        const uint8_t* places = kLanePlaces.places[_mm_movemask_ps(FindMembers(extents, v, lowEdge, highEdge))];
+        const uint16_t* curves = extents.curves + 4 * v;
+        uint16_t* out = list + members;
+        out[places[0]] = curves[0];
+        out[places[1]] = curves[1];
+        out[places[2]] = curves[2];
+        out[places[3]] = curves[3];
+        members += places[4];
     }
     return members;
 }
@@ -351,8 +378,8 @@ int32_t BuildAxisLists(int32_t count, int32_t bandCount, float origin, float ext
     float width = extent / float(bandCount);
     uint16_t* lists = workspace->bandLists;
     AxisExtents extents;
-    // The entries that ListGatheredMembers writes past a list stay inside bandLists.
-    static_assert(2 * kMaxBandsPerAxis * AxisExtents::kCapacity + 3 <= int32_t(sizeof(CurveWorkspace::bandLists) / sizeof(uint16_t)));
+    // The entry that ListGatheredMembers may write past a list stays inside bandLists.
+    static_assert(2 * kMaxBandsPerAxis * AxisExtents::kCapacity + 1 <= int32_t(sizeof(CurveWorkspace::bandLists) / sizeof(uint16_t)));
     if (GatherExtents(count, axis, workspace, extents))
     {
         for (int32_t band = 0; band < bandCount; ++band)

@@ -68,11 +68,13 @@ double ScoreCeiling(float bestScore, double slack)
     return best + std::fabs(best) * 1e-4 + slack;
 }
 
+// The corner in double precision, for bounds only (its rounding is far below their room): one
+// division.
 PointD IntersectLinesD(const SupportLine& a, const SupportLine& b)
 {
-    double det = double(a.cosine) * b.sine - double(a.sine) * b.cosine;
-    return {(double(a.sine) * b.support - double(a.support) * b.sine) / det,
-        (double(a.support) * b.cosine - double(a.cosine) * b.support) / det};
+    double inverse = 1.0 / (double(a.cosine) * b.sine - double(a.sine) * b.cosine);
+    return {(double(a.sine) * b.support - double(a.support) * b.sine) * inverse,
+        (double(a.support) * b.cosine - double(a.cosine) * b.support) * inverse};
 }
 
 // The diagonal term D of a polygon and the triangulation row that realises it.
@@ -162,13 +164,12 @@ public:
         count_ = lineCount;
         if (lineCount < 3 || codes[0] + kFullTurn - codes[lineCount - 1] > turnMax)
             return false;
-        for (int32_t k = 1; k < lineCount; ++k)
-            if (codes[k] - codes[k - 1] > turnMax)
-                return false;
         PointD raw[kDirectionCount];
         double cx = 0.0, cy = 0.0, extent = 0.0;
         for (int32_t k = 0; k < lineCount; ++k)
         {
+            if (k > 0 && codes[k] - codes[k - 1] > turnMax)
+                return false;
             raw[k] = IntersectLinesD(lines[k == 0 ? lineCount - 1 : k - 1], lines[k]);
             cx += raw[k].x;
             cy += raw[k].y;
@@ -181,12 +182,10 @@ public:
         for (int32_t k = 0; k < lineCount; ++k)
         {
             double x = raw[k].x - cx, y = raw[k].y - cy, c = lines[k].cosine, s = lines[k].sine;
-            double d = double(lines[k].support) + c * cx + s * cy;
             cornerX_[k] = cornerX_[k + lineCount] = x;
             cornerY_[k] = cornerY_[k + lineCount] = y;
             cosine_[k] = cosine_[k + lineCount] = c;
             sine_[k] = sine_[k + lineCount] = s;
-            support_[k] = support_[k + lineCount] = d;
             code_[k] = codes[k];
             code_[k + lineCount] = codes[k] + kFullTurn;
         }
@@ -430,35 +429,25 @@ private:
         rowLeast_[a] = rowLeast;
     }
 
-    // Rotating calipers: for each edge of G the farthest corner from its line; the least of
-    // those distances.
+    // Each line's width of G: the height over it of G's farthest corner, the one between the
+    // lines whose directions hold the line's opposite (the first line at least half a turn on
+    // and the one before it). Every edge of G lies on a line of the list and the width across
+    // any direction is at least the least width, so the least over the lines is G's.
     double CalcMinWidth() const
     {
-        // Squared, with one square root at the end; a corner that is not in front of an edge
+        // Squared, with one square root at the end; a corner that is not in front of a line
         // leaves no width.
         double squaredWidth = std::numeric_limits<double>::infinity();
-        int32_t far = 1; // kept below count_; the arrays run twice round, so far + 1 is valid
+        int32_t far = 1; // stops by 2 count_ - 1, whose code is at least half a turn past any line's
         for (int32_t i = 0; i < count_; ++i)
         {
-            double ax = cornerX_[i], ay = cornerY_[i];
-            double dx = cornerX_[i + 1] - ax, dy = cornerY_[i + 1] - ay;
-            double squaredLength = dx * dx + dy * dy;
-            if (!(squaredLength > 0.0))
-                continue;
-            // Distance from the edge's line times its length.
-            auto height = [&](int32_t k) { return dx * (cornerY_[k] - ay) - dy * (cornerX_[k] - ax); };
-            double farHeight = height(far);
-            for (int32_t steps = 0; steps < count_; ++steps)
-            {
-                double next = height(far + 1);
-                if (!(next >= farHeight))
-                    break;
-                farHeight = next;
-                far = far + 1 == count_ ? 0 : far + 1;
-            }
-            if (!(farHeight > 0.0))
+            while (code_[far] < code_[i] + kFullTurn / 2)
+                ++far;
+            double c = cosine_[i], s = sine_[i];
+            double height = c * (cornerX_[i] - cornerX_[far]) + s * (cornerY_[i] - cornerY_[far]);
+            if (!(height > 0.0))
                 return 0.0;
-            squaredWidth = std::min(squaredWidth, farHeight * farHeight / squaredLength);
+            squaredWidth = std::min(squaredWidth, height * height / (c * c + s * s));
         }
         double width = std::sqrt(squaredWidth);
         return std::isfinite(width) ? width : 0.0;
@@ -470,7 +459,7 @@ private:
     double extent_ = 0.0;
     double minWidth_ = 0.0;
     double cornerX_[2 * kDirectionCount], cornerY_[2 * kDirectionCount];
-    double cosine_[2 * kDirectionCount], sine_[2 * kDirectionCount], support_[2 * kDirectionCount];
+    double cosine_[2 * kDirectionCount], sine_[2 * kDirectionCount];
     double prefix_[2 * kDirectionCount];
     int32_t code_[2 * kDirectionCount];
     float caps_[kDirectionCount][kMaxReach];
@@ -1541,7 +1530,7 @@ float RoundTrip(float value, Half& half)
 // curve: after rounding, each edge is checked against the curves, and edges that some curve
 // passes are moved outward by the excess plus a rounding step, their corners recomputed and
 // rounded again. False when the polygon does not become a convex one that contains the curves.
-// largest: the curves' largest coordinate.
+// largest: the curves' largest coordinate, the scale of the float prefilter's rounding.
 bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount,
     const int32_t* curveCounts, const QuadraticBezier2* const* curveLists, double largest, Half* out)
 {
@@ -1568,7 +1557,7 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
     for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
     {
         // Four coordinates at a time (out has room for six corners).
-        float rounded[12];
+        float rounded[12] = {};
         for (int32_t i = 0; i < n; ++i)
         {
             rounded[2 * i] = float(corner[i].x);
@@ -1718,7 +1707,8 @@ double Sum(__m128 v)
     return (double(lanes[0]) + lanes[1]) + (double(lanes[2]) + lanes[3]);
 }
 
-// The least of a column of floats and the first place that holds it (count a multiple of 4).
+// The least of a column of floats and the first place that holds it, count when none does (a
+// NaN); count is a multiple of 4.
 float LeastOf(const float* values, int32_t count, int32_t* at)
 {
     __m128 least = _mm_load_ps(values);
@@ -1736,7 +1726,8 @@ float LeastOf(const float* values, int32_t count, int32_t* at)
 // the given one. With each line scaled by its width b = |L^T n| along the ellipse, the ellipse
 // centre + t L u stays inside line k while t <= rho_k - m_k . centre, so the best centre solves
 // a linear programme in the centre and t: a few steps of the simplex walk, each moving the
-// centre away from the lines it touches (one, then two at once) until another line stops it.
+// centre away from the lines it touches (one, then two at once, then two of three) until
+// another line stops it.
 // The steps are taken in float with no care for rounding: the growth test decides t for
 // wherever the centre ends. The columns hold lineCount lines and repeat line 0 after them.
 void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float thin, float& centreX, float& centreY)
@@ -1765,6 +1756,8 @@ void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float 
                 _mm_add_ps(_mm_mul_ps(_mm_load_ps(mx + k), x4), _mm_mul_ps(_mm_load_ps(my + k), y4))));
         int32_t first = 0;
         float t = LeastOf(values, padded, &first);
+        if (first == padded)
+            break;
         if (touchCount == 0)
             touching[touchCount++] = first;
         // The direction in which the touching lines' t all grow at rate 1: away from one line,
@@ -1821,7 +1814,7 @@ void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float 
             values[k] = values[0];
         int32_t next = 0;
         float distance = LeastOf(values, padded, &next);
-        if (!(distance > 0.0f) || !(distance < kInfinity))
+        if (next == padded || !(distance > 0.0f) || !(distance < kInfinity))
             break;
         float nextX = x + distance * ux, nextY = y + distance * uy;
         if (!std::isfinite(nextX) || !std::isfinite(nextY))
@@ -1834,6 +1827,42 @@ void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float 
     centreY = y;
 }
 
+// 3 sqrt(3) times the area of the largest ellipse centre + t L u (L = [1 0; shear thin], |u| <= 1)
+// inside every line, or less: the least area of a triangle around it. The columns hold
+// lineCount lines and repeat line 0 after them.
+double GrowEllipse(int32_t lineCount, const LineColumns& lines, float shear, float thin, float centreX, float centreY)
+{
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    // The largest t for which the ellipse's support along each line's normal n,
+    // n . centre + t |L^T n|, stays within the line: t^2 = room^2 / |L^T n|^2 at most. The
+    // room is lowered and |L^T n| raised by more than their float rounding (a few units of
+    // 2^-24 of the terms' sizes, |n| being 1), so t only comes out smaller. A line the centre
+    // is not clearly inside of leaves no ellipse.
+    const __m128 cX = _mm_set1_ps(centreX), cY = _mm_set1_ps(centreY), centreSize = _mm_set1_ps(std::fabs(centreX) + std::fabs(centreY));
+    const __m128 shear4 = _mm_set1_ps(shear), thin4 = _mm_set1_ps(thin), zero = _mm_setzero_ps();
+    const __m128 roomError = _mm_set1_ps(1e-6f), widthError = _mm_set1_ps(1.0f + 2e-6f), tiny = _mm_set1_ps(1e-30f);
+    const __m128 shearError = _mm_set1_ps(1e-6f * (1.0f + std::fabs(shear)));
+    __m128 squaredT = _mm_set1_ps(kInfinity);
+    int clear = 15;
+    for (int32_t k = 0; k < lineCount; k += 4)
+    {
+        __m128 c = _mm_load_ps(lines.cosine + k), s = _mm_load_ps(lines.sine + k), d = _mm_load_ps(lines.support + k);
+        __m128 room = _mm_sub_ps(_mm_sub_ps(zero, d), _mm_add_ps(_mm_mul_ps(c, cX), _mm_mul_ps(s, cY)));
+        room = _mm_sub_ps(room, _mm_add_ps(_mm_mul_ps(roomError, _mm_add_ps(_mm_and_ps(d, absMask), centreSize)), tiny));
+        clear &= _mm_movemask_ps(_mm_cmpgt_ps(room, zero));
+        __m128 u = _mm_add_ps(_mm_and_ps(_mm_add_ps(c, _mm_mul_ps(shear4, s)), absMask), shearError);
+        __m128 v = _mm_mul_ps(thin4, s);
+        __m128 width = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v)), widthError), tiny);
+        squaredT = _mm_min_ps(squaredT, _mm_div_ps(_mm_mul_ps(room, room), width));
+    }
+    if (clear != 15)
+        return 0.0;
+    squaredT = _mm_min_ps(squaredT, _mm_movehl_ps(squaredT, squaredT));
+    squaredT = _mm_min_ss(squaredT, _mm_shuffle_ps(squaredT, squaredT, 1));
+    double floor = 3.0 * std::sqrt(3.0) * double(_mm_cvtss_f32(squaredT)) * (1.0 - 1e-5) * thin;
+    return std::isfinite(floor) ? floor : 0.0;
+}
+
 // A floor under the area of every triangle whose edges lie on the candidate lines (0 when it
 // finds none), and the largest corner coordinate of G, the polygon of all the lines. Each
 // such triangle contains G and so every ellipse inside G, and the least triangle around an
@@ -1841,9 +1870,10 @@ void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float 
 // centroid, grown until it touches a line: the largest inside a triangle or a parallelogram,
 // and close to it for the round and box-like hulls of most glyphs. Any centre and shape serve,
 // as only the growth has to keep the ellipse inside every line: so the moments are taken in
-// float, and the growth step in float with room for its rounding. The columns hold lineCount
-// lines and have four free places after them.
-double TriangleAreaFloor(int32_t lineCount, LineColumns& lines, double* extent)
+// float, and the growth step in float with room for its rounding. When that floor does not
+// pass the best score's ceiling, the centre is moved to let the ellipse grow further. The
+// columns hold lineCount lines and have four free places after them.
+double TriangleAreaFloor(int32_t lineCount, LineColumns& lines, float bestScore, double* extent)
 {
     *extent = 0.0;
     if (lineCount < 3)
@@ -1922,35 +1952,13 @@ double TriangleAreaFloor(int32_t lineCount, LineColumns& lines, double* extent)
     float centreX = float(cx + _mm_cvtss_f32(mx)), centreY = float(cy + _mm_cvtss_f32(my));
     if (!(thin > 0.0f) || !std::isfinite(shear) || !std::isfinite(centreX) || !std::isfinite(centreY))
         return 0.0;
+    // The walk only matters when the floor from the centroid does not already pass the best
+    // score.
+    double floor = GrowEllipse(lineCount, lines, shear, thin, centreX, centreY);
+    if (floor > ScoreCeiling(bestScore, RoundingSlack(*extent)))
+        return floor;
     MoveCentre(lineCount, lines, shear, thin, centreX, centreY);
-    // The largest t for which the ellipse's support along each line's normal n,
-    // n . centre + t |L^T n|, stays within the line: t^2 = room^2 / |L^T n|^2 at most. The
-    // room is lowered and |L^T n| raised by more than their float rounding (a few units of
-    // 2^-24 of the terms' sizes, |n| being 1), so t only comes out smaller. A line the centre
-    // is not clearly inside of leaves no ellipse.
-    const __m128 cX = _mm_set1_ps(centreX), cY = _mm_set1_ps(centreY), centreSize = _mm_set1_ps(std::fabs(centreX) + std::fabs(centreY));
-    const __m128 shear4 = _mm_set1_ps(shear), thin4 = _mm_set1_ps(thin), zero = _mm_setzero_ps();
-    const __m128 roomError = _mm_set1_ps(1e-6f), widthError = _mm_set1_ps(1.0f + 2e-6f), tiny = _mm_set1_ps(1e-30f);
-    const __m128 shearError = _mm_set1_ps(1e-6f * (1.0f + std::fabs(shear)));
-    __m128 squaredT = _mm_set1_ps(kInfinity);
-    int clear = 15;
-    for (int32_t k = 0; k < lineCount; k += 4)
-    {
-        __m128 c = _mm_load_ps(lines.cosine + k), s = _mm_load_ps(lines.sine + k), d = _mm_load_ps(lines.support + k);
-        __m128 room = _mm_sub_ps(_mm_sub_ps(zero, d), _mm_add_ps(_mm_mul_ps(c, cX), _mm_mul_ps(s, cY)));
-        room = _mm_sub_ps(room, _mm_add_ps(_mm_mul_ps(roomError, _mm_add_ps(_mm_and_ps(d, absMask), centreSize)), tiny));
-        clear &= _mm_movemask_ps(_mm_cmpgt_ps(room, zero));
-        __m128 u = _mm_add_ps(_mm_and_ps(_mm_add_ps(c, _mm_mul_ps(shear4, s)), absMask), shearError);
-        __m128 v = _mm_mul_ps(thin4, s);
-        __m128 width = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v)), widthError), tiny);
-        squaredT = _mm_min_ps(squaredT, _mm_div_ps(_mm_mul_ps(room, room), width));
-    }
-    if (clear != 15)
-        return 0.0;
-    squaredT = _mm_min_ps(squaredT, _mm_movehl_ps(squaredT, squaredT));
-    squaredT = _mm_min_ss(squaredT, _mm_shuffle_ps(squaredT, squaredT, 1));
-    double floor = 3.0 * std::sqrt(3.0) * double(_mm_cvtss_f32(squaredT)) * (1.0 - 1e-5) * thin;
-    return std::isfinite(floor) ? floor : 0.0;
+    return std::max(floor, GrowEllipse(lineCount, lines, shear, thin, centreX, centreY));
 }
 
 // FitGlyphPolygon into a scratch vertex array.
@@ -1995,7 +2003,7 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
     Point2 found[6];
     uint16_t code = RunSearch(kQuadrilateralShape, coarseCount, coarse, coarseCodes, weight, polygon, &bestScore);
     double extent = 0.0;
-    double triangleFloor = TriangleAreaFloor(fineCount, fineColumns, &extent);
+    double triangleFloor = TriangleAreaFloor(fineCount, fineColumns, bestScore, &extent);
     uint16_t better = 0;
     if (!(triangleFloor > ScoreCeiling(bestScore, RoundingSlack(extent))))
     {
