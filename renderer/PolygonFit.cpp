@@ -212,7 +212,9 @@ public:
             int32_t low = code_[a] + turnMin, high = code_[a] + turnMax;
             for (; begin < end && (begin <= a || code_[begin] < low); ++begin)
                 holderLast_[begin] = a - 1;
-            stop = std::max(stop, begin);
+            // Lines that begin passes before stop reaches them have no holder at all.
+            for (; stop < begin; ++stop)
+                holderFirst_[stop] = a;
             for (; stop < end && code_[stop] <= high; ++stop)
                 holderFirst_[stop] = a;
             FillRow(a, begin, stop);
@@ -289,38 +291,79 @@ public:
         return least;
     }
 
-    // The lines c in [lo, hi], in order, for which opening + cap(a, c) + cap(c, b) (in float)
-    // plus extra (in double) is not above ceiling; their count. Every c must have b in its
-    // window and be in a's. Four lines at a time, with no branch per line.
-    int32_t KeepThrough(int32_t a, int32_t b, int32_t lo, int32_t hi, float opening, double extra, double ceiling,
-        int32_t* kept) const
+    // LeastThrough(a, b, Middle(a, b)) for every b in [lo, hi] into least[b - lo], with lo > a
+    // and hi below the count: row by row of the lines c in a's window, four b at a time. The
+    // lines c for which skip(cap(a, c)) holds are left out.
+    template <typename Skip>
+    void LeastFrom(int32_t a, int32_t lo, int32_t hi, float* least, Skip skip) const
+    {
+        std::fill(least, least + (hi - lo + 1), kInfinity);
+        for (int32_t c = begin_[a]; c < std::min(stop_[a], hi); ++c)
+        {
+            int32_t first = std::max(begin_[c], lo), last = std::min(stop_[c] - 1, hi);
+            if (first <= last && !skip(caps_[a][c - a - 1]))
+                Lower(least + (first - lo), &caps_[c][first - c - 1], caps_[a][c - a - 1], last - first + 1);
+        }
+    }
+
+    // LeastThrough(a, b, Middle(a, b)) for every a in [lo, hi] into least[a - lo], with hi
+    // below the count: column by column of the lines c that hold b in their window, leaving
+    // out those for which skip(cap(c, b)) holds.
+    template <typename Skip>
+    void LeastInto(int32_t b, int32_t lo, int32_t hi, float* least, Skip skip) const
+    {
+        std::fill(least, least + (hi - lo + 1), kInfinity);
+        for (int32_t c = holderFirst_[b]; c <= holderLast_[b]; ++c)
+        {
+            int32_t first = std::max(holderFirst_[c], lo), last = std::min(holderLast_[c], hi);
+            if (first <= last && !skip(Get(c, b)))
+                Lower(least + (first - lo), &columns_[c][first - c + kMaxReach], Get(c, b), last - first + 1);
+        }
+    }
+
+    // Of the lines lo + i for i < count (1 <= count <= kMaxReach; each in a's window and with
+    // b in its own), a mask (bit i) of those for which opening + cap(a, c) + cap(c, b) (in
+    // float) plus extra is not above ceiling, four lines at a time. The float sums are held
+    // against a float a little above ceiling - extra (more than its roundings to double and
+    // to float): a sum above that is above it in exact arithmetic too.
+    uint64_t KeepThrough(int32_t a, int32_t b, int32_t lo, int32_t count, float opening, double extra, double ceiling) const
     {
         const float* fromA = &caps_[a][lo - a - 1];
         const float* toB = &columns_[b][lo - b + kMaxReach];
-        int32_t count = hi - lo + 1, keptCount = 0, i = 0;
-        const __m128 open4 = _mm_set1_ps(opening);
-        const __m128d extra2 = _mm_set1_pd(extra), ceiling2 = _mm_set1_pd(ceiling);
-        for (; i + 4 <= count; i += 4)
+        float limit = float(ceiling - extra);
+        limit += std::fabs(limit) * 0x1p-22f + 1e-37f;
+        if (count < 4)
         {
+            uint64_t keep = 0;
+            for (int32_t i = 0; i < count; ++i)
+                keep |= uint64_t(!(opening + fromA[i] + toB[i] > limit)) << i;
+            return keep;
+        }
+        const __m128 open4 = _mm_set1_ps(opening), limit4 = _mm_set1_ps(limit);
+        auto above = [&](int32_t i) {
             __m128 sum = _mm_add_ps(_mm_add_ps(open4, _mm_loadu_ps(fromA + i)), _mm_loadu_ps(toB + i));
-            __m128d low = _mm_add_pd(_mm_cvtps_pd(sum), extra2);
-            __m128d high = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(sum, sum)), extra2);
-            int above = _mm_movemask_pd(_mm_cmpgt_pd(low, ceiling2)) | _mm_movemask_pd(_mm_cmpgt_pd(high, ceiling2)) << 2;
-            for (int32_t m = 0; m < 4; ++m)
-            {
-                kept[keptCount] = lo + i + m;
-                keptCount += (above >> m & 1) ^ 1;
-            }
-        }
-        for (; i < count; ++i)
-        {
-            kept[keptCount] = lo + i;
-            keptCount += !(double(opening + fromA[i] + toB[i]) + extra > ceiling);
-        }
-        return keptCount;
+            return uint64_t(_mm_movemask_ps(_mm_cmpgt_ps(sum, limit4))) << i;
+        };
+        // The last four overlap the ones before them, which gives the same bits again.
+        uint64_t aboveMask = above(count - 4);
+        for (int32_t i = 0; i + 4 < count; i += 4)
+            aboveMask |= above(i);
+        return ~aboveMask & (~uint64_t(0) >> (64 - count));
     }
 
 private:
+    // least[i] = min(least[i], add + caps[i]) for i < count, four at a time and the rest one
+    // by one (no load straddles what a store just wrote).
+    static void Lower(float* least, const float* caps, float add, int32_t count)
+    {
+        const __m128 add4 = _mm_set1_ps(add);
+        int32_t i = 0;
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_ps(least + i, _mm_min_ps(_mm_loadu_ps(least + i), _mm_add_ps(add4, _mm_loadu_ps(caps + i))));
+        for (; i < count; ++i)
+            least[i] = std::min(least[i], add + caps[i]);
+    }
+
     // The caps of line a with the lines b in [begin, last), four lines at a time.
     //
     // The cap is the triangle F V C less G's part F ... C of it, where F is the corner of lines
@@ -457,7 +500,7 @@ public:
         SetOffsets();
         diagonalFloor_ = shape_.edgeCount == 4 ? weight_ * caps_.MinWidth() * (1.0 - 1e-6) : 0.0;
         if (shape_.edgeCount == 4)
-            TryBoxes();
+            SetUpQuadrilaterals();
         for (int32_t i = 0; i < lineCount_ && codes_[i] <= shape_.turnMax; ++i)
         {
             pick_[0] = i;
@@ -620,18 +663,37 @@ private:
         };
         Third thirds[kDirectionCount];
         int32_t thirdCount = 0;
-        for (int32_t k = feasibleFirst_[1]; k <= feasibleLast_[1]; ++k)
+        int32_t kLo = feasibleFirst_[1], kHi = feasibleLast_[1];
+        if (kLo > kHi)
+            return;
+        // Both sums for every third line at once, the closing ones first. Every opening sum is
+        // at least the least cap from the first line: a last line whose cap to the first one
+        // is excluded after that is left out, and so are the third lines at either end whose
+        // closing sum is. Then a second line whose cap from the first one is excluded with the
+        // least closing sum left is left out. That changes only sums that are excluded either
+        // way, as caps are never negative.
+        float openings[kDirectionCount], closings[kDirectionCount];
+        float leastFromFirst = caps_.RowLeast(f);
+        caps_.LeastInto(closing, kLo, kHi, closings, [&](float cap) { return Excluded(leastFromFirst + cap); });
+        int32_t kBase = kLo;
+        while (kLo <= kHi && Excluded(leastFromFirst + closings[kLo - kBase]))
+            ++kLo;
+        while (kLo <= kHi && Excluded(leastFromFirst + closings[kHi - kBase]))
+            --kHi;
+        if (kLo > kHi)
+            return;
+        float leastClosing = *std::min_element(closings + (kLo - kBase), closings + (kHi - kBase + 1));
+        caps_.LeastFrom(f, kLo, kHi, openings, [&](float cap) { return Excluded(cap + leastClosing); });
+        for (int32_t k = kLo; k <= kHi; ++k)
         {
+            float opening = openings[k - kLo], closingCaps = closings[k - kBase];
+            if (Excluded(opening + closingCaps))
+                continue;
+            // No line may fit between (while no best score bounds anything).
             int32_t lo, hi, lastLo, lastHi;
             caps_.Middle(f, k, lo, hi);
             caps_.Middle(k, closing, lastLo, lastHi);
             if (lo > hi || lastLo > lastHi)
-                continue;
-            float opening = LeastMiddle(f, k, lo, hi);
-            if (Excluded(opening))
-                continue;
-            float closingCaps = LeastMiddle(k, closing, lastLo, lastHi);
-            if (Excluded(opening + closingCaps))
                 continue;
             int32_t t = thirdCount++;
             while (t > 0 && thirds[t - 1].opening + thirds[t - 1].closing > opening + closingCaps)
@@ -655,11 +717,12 @@ private:
             caps_.Middle(f, k, lo, hi);
             caps_.Middle(k, closing, lastLo, lastHi);
             pick_[2] = k;
-            for (int32_t j = lo; j <= hi; ++j)
+            uint32_t preparedGroups = 0; // groups of four last lines that PrepareLastLines has done
+            uint64_t seconds = caps_.KeepThrough(f, k, lo, hi - lo + 1, third.closing, diagonalFloor_, capCeiling_);
+            for (; seconds != 0; seconds &= seconds - 1)
             {
+                int32_t j = lo + __builtin_ctzll(seconds);
                 float opening = caps_.Get(f, j) + caps_.Get(j, k);
-                if (Excluded(opening + third.closing))
-                    continue;
                 pick_[1] = j;
                 vertices_[0] = IntersectLines(lines_[f], lines_[j]);
                 vertices_[1] = IntersectLines(lines_[j], lines_[k]);
@@ -674,9 +737,7 @@ private:
                 }
                 if (ExcludedWith(opening + third.closing, diagonalTerm))
                     continue;
-                int32_t lasts[kDirectionCount];
-                int32_t lastCount = caps_.KeepThrough(k, closing, lastLo, lastHi, opening, diagonalTerm, capCeiling_, lasts);
-                EvaluateLastLines(lasts, lastCount);
+                EvaluateLastLines(lastLo, lastHi - lastLo + 1, opening, opening + third.closing, diagonalTerm, preparedGroups);
             }
         }
     }
@@ -757,6 +818,18 @@ private:
         }
     }
 
+    // The lines' components side by side for the four-at-a-time corners of PrepareLastLines,
+    // then TryBoxes.
+    void SetUpQuadrilaterals()
+    {
+        for (int32_t q = 0; q < lineCount_ + 3; ++q)
+        {
+            const SupportLine& line = lines_[std::min(q, lineCount_ - 1)]; // padding for the last four
+            lineCosine_[q] = line.cosine, lineSine_[q] = line.sine, lineSupport_[q] = line.support;
+        }
+        TryBoxes();
+    }
+
     // The rectangles of four candidate lines a quarter turn apart, at every rotation the list
     // has: one of them is close to the best for most glyphs (round ones included), so trying
     // them first lets the bounds prune from the start. Trying a polygon early does not change
@@ -782,48 +855,104 @@ private:
         Evaluate();
     }
 
-    // Evaluate for the quadrilaterals of the current first three lines and each last line in
-    // order: the vertices, area, sides and diagonals of four at a time by Evaluate's own
-    // arithmetic, operation for operation; each polygon then meets the best score as it stands.
-    void EvaluateLastLines(const int32_t* lasts, int32_t count)
+    // The corners of the current first and third lines with the four last lines from
+    // position lastLo + g on, by IntersectLines' arithmetic: vertex 2 (third and last line) and
+    // vertex 3 (last and first line), and of the side between them the cross product and the
+    // squared length. They do not depend on the second line.
+    void PrepareLastLines(int32_t lastLo, int32_t g)
     {
         const SupportLine& f = lines_[pick_[0]];
         const SupportLine& k = lines_[pick_[2]];
-        const Point2 v0 = vertices_[0], v1 = vertices_[1];
         const __m128 fc = _mm_set1_ps(f.cosine), fs = _mm_set1_ps(f.sine), fd = _mm_set1_ps(f.support);
         const __m128 kc = _mm_set1_ps(k.cosine), ks = _mm_set1_ps(k.sine), kd = _mm_set1_ps(k.support);
-        const __m128 x0 = _mm_set1_ps(v0.x), y0 = _mm_set1_ps(v0.y), x1 = _mm_set1_ps(v1.x), y1 = _mm_set1_ps(v1.y);
-        for (int32_t g = 0; g < count; g += 4)
+        __m128 c = _mm_loadu_ps(lineCosine_ + lastLo + g), sn = _mm_loadu_ps(lineSine_ + lastLo + g);
+        __m128 d = _mm_loadu_ps(lineSupport_ + lastLo + g);
+        __m128 det2 = _mm_sub_ps(_mm_mul_ps(kc, sn), _mm_mul_ps(ks, c));
+        __m128 x2 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(ks, d), _mm_mul_ps(kd, sn)), det2);
+        __m128 y2 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(kd, c), _mm_mul_ps(kc, d)), det2);
+        __m128 det3 = _mm_sub_ps(_mm_mul_ps(c, fs), _mm_mul_ps(sn, fc));
+        __m128 x3 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(sn, fd), _mm_mul_ps(d, fs)), det3);
+        __m128 y3 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(d, fc), _mm_mul_ps(c, fd)), det3);
+        _mm_store_ps(lastX2_ + g, x2), _mm_store_ps(lastY2_ + g, y2);
+        _mm_store_ps(lastX3_ + g, x3), _mm_store_ps(lastY3_ + g, y3);
+        _mm_store_ps(lastCross_ + g, Cross4(x2, y2, x3, y3));
+        _mm_store_ps(lastSide_ + g, SquaredDist4(x2, y2, x3, y3));
+    }
+
+    static __m128 Cross4(__m128 ax, __m128 ay, __m128 bx, __m128 by)
+    {
+        return _mm_sub_ps(_mm_mul_ps(ax, by), _mm_mul_ps(bx, ay));
+    }
+
+    static __m128 SquaredDist4(__m128 ax, __m128 ay, __m128 bx, __m128 by)
+    {
+        __m128 dx = _mm_sub_ps(ax, bx), dy = _mm_sub_ps(ay, by);
+        return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+    }
+
+    // Evaluate for the quadrilaterals of the current first three lines and each of the count
+    // last lines from lastLo on, in order: the area, sides and diagonals of four at a time by
+    // Evaluate's own arithmetic, operation for operation; each polygon then meets the best score
+    // as it stands. Groups of four whose caps (after the opening ones) with the least diagonal
+    // term all exceed the ceiling are skipped; the corners of the others come from
+    // PrepareLastLines, once per third line.
+    void EvaluateLastLines(int32_t lastLo, int32_t count, float opening, float capsFloor, double diagonalTerm,
+        uint32_t& preparedGroups)
+    {
+        const Point2 v0 = vertices_[0], v1 = vertices_[1];
+        uint64_t keep = caps_.KeepThrough(pick_[2], pick_[0] + lineCount_, lastLo, count, opening, diagonalTerm, capCeiling_);
+        if (keep == 0)
+            return;
+        auto prepare = [&](int32_t g) {
+            if (!(preparedGroups >> (g >> 2) & 1))
+                PrepareLastLines(lastLo, g);
+            preparedGroups |= 1u << (g >> 2);
+        };
+        int32_t firstKept = __builtin_ctzll(keep), lastKept = 63 - __builtin_clzll(keep);
+        prepare(firstKept & ~3);
+        prepare(lastKept & ~3);
+        if (weight_ > 0.0f)
         {
-            alignas(16) float lc[4], ls[4], ld[4];
-            for (int32_t i = 0; i < 4; ++i)
-            {
-                const SupportLine& l = lines_[lasts[std::min(g + i, count - 1)]];
-                lc[i] = l.cosine, ls[i] = l.sine, ld[i] = l.support;
-            }
-            __m128 c = _mm_load_ps(lc), sn = _mm_load_ps(ls), d = _mm_load_ps(ld);
-            // Vertex 2 = IntersectLines(k, l), vertex 3 = IntersectLines(l, f).
-            __m128 det2 = _mm_sub_ps(_mm_mul_ps(kc, sn), _mm_mul_ps(ks, c));
-            __m128 x2 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(ks, d), _mm_mul_ps(kd, sn)), det2);
-            __m128 y2 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(kd, c), _mm_mul_ps(kc, d)), det2);
-            __m128 det3 = _mm_sub_ps(_mm_mul_ps(c, fs), _mm_mul_ps(sn, fc));
-            __m128 x3 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(sn, fd), _mm_mul_ps(d, fs)), det3);
-            __m128 y3 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(d, fc), _mm_mul_ps(c, fd)), det3);
-            auto cross = [](__m128 ax, __m128 ay, __m128 bx, __m128 by) {
-                return _mm_sub_ps(_mm_mul_ps(ax, by), _mm_mul_ps(bx, ay));
+            // As the last line turns on, vertex 2 moves forward along the third line and vertex
+            // 3 along the first, so the vertices of the kept last lines lie on the segments
+            // between those of the first and last kept ones, and each diagonal is at least as
+            // long as the distance from its other end to its segment, less what rounding may
+            // move the vertices: at most a few units of 2^-24 of coordinates that stay within a
+            // few times the extent of G. The caps are at least capsFloor, so when both distances
+            // exceed reach the diagonal term alone exceeds the room the ceiling leaves.
+            double reach = ((capCeiling_ - capsFloor) / weight_ + 1e-4 * caps_.Extent()) * (1.0 + 2e-5);
+            double squaredReach = reach * reach;
+            // Squared, and times the segment's squared length: no division or square root.
+            auto beyond = [squaredReach](const Point2& p, float ax, float ay, float bx, float by) {
+                double ux = double(bx) - ax, uy = double(by) - ay, vx = double(p.x) - ax, vy = double(p.y) - ay;
+                double along = ux * vx + uy * vy, squaredLength = ux * ux + uy * uy, squared = vx * vx + vy * vy;
+                if (along <= 0.0)
+                    return squared > squaredReach;
+                if (along >= squaredLength)
+                    return (double(p.x) - bx) * (double(p.x) - bx) + (double(p.y) - by) * (double(p.y) - by) > squaredReach;
+                return squared * squaredLength - along * along > squaredReach * squaredLength;
             };
-            __m128 shoelace = _mm_add_ps(_mm_setzero_ps(), cross(x0, y0, x1, y1));
-            shoelace = _mm_add_ps(shoelace, cross(x1, y1, x2, y2));
-            shoelace = _mm_add_ps(shoelace, cross(x2, y2, x3, y3));
-            shoelace = _mm_add_ps(shoelace, cross(x3, y3, x0, y0));
-            auto squared = [](__m128 ax, __m128 ay, __m128 bx, __m128 by) {
-                __m128 dx = _mm_sub_ps(ax, bx), dy = _mm_sub_ps(ay, by);
-                return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-            };
-            alignas(16) float area[4], side[4][4], d02[4], d13[4], vx2[4], vy2[4], vx3[4], vy3[4];
+            if (reach < 0.0 ||
+                (beyond(v0, lastX2_[firstKept], lastY2_[firstKept], lastX2_[lastKept], lastY2_[lastKept]) &&
+                    beyond(v1, lastX3_[firstKept], lastY3_[firstKept], lastX3_[lastKept], lastY3_[lastKept])))
+                return;
+        }
+        const __m128 x0 = _mm_set1_ps(v0.x), y0 = _mm_set1_ps(v0.y), x1 = _mm_set1_ps(v1.x), y1 = _mm_set1_ps(v1.y);
+        const __m128 cross01 = _mm_add_ps(_mm_setzero_ps(), Cross4(x0, y0, x1, y1));
+        const __m128 side01 = SquaredDist4(x0, y0, x1, y1);
+        for (; keep != 0; keep &= ~(uint64_t(15) << (__builtin_ctzll(keep) & ~3)))
+        {
+            int32_t g = __builtin_ctzll(keep) & ~3;
+            prepare(g);
+            __m128 x2 = _mm_load_ps(lastX2_ + g), y2 = _mm_load_ps(lastY2_ + g);
+            __m128 x3 = _mm_load_ps(lastX3_ + g), y3 = _mm_load_ps(lastY3_ + g);
+            __m128 shoelace = _mm_add_ps(cross01, Cross4(x1, y1, x2, y2));
+            shoelace = _mm_add_ps(shoelace, _mm_load_ps(lastCross_ + g));
+            shoelace = _mm_add_ps(shoelace, Cross4(x3, y3, x0, y0));
+            alignas(16) float area[4], side[4][4], d02[4], d13[4];
             __m128 area4 = _mm_mul_ps(_mm_set1_ps(0.5f), shoelace);
-            __m128 side4[4] = {squared(x0, y0, x1, y1), squared(x1, y1, x2, y2), squared(x2, y2, x3, y3), squared(x3, y3, x0, y0)};
-            __m128 d02v = Sqrt4(squared(x0, y0, x2, y2)), d13v = Sqrt4(squared(x1, y1, x3, y3));
+            __m128 side4[4] = {side01, SquaredDist4(x1, y1, x2, y2), _mm_load_ps(lastSide_ + g), SquaredDist4(x3, y3, x0, y0)};
+            __m128 d02v = Sqrt4(SquaredDist4(x0, y0, x2, y2)), d13v = Sqrt4(SquaredDist4(x1, y1, x3, y3));
             // The polygons that may pass the tests below against the best score as it stands
             // (which only falls), by the same float operations: the rest are not looked at.
             const __m128 best4 = _mm_set1_ps(*bestScore_);
@@ -843,11 +972,10 @@ private:
                 _mm_store_ps(side[m], side4[m]);
             _mm_store_ps(d02, d02v);
             _mm_store_ps(d13, d13v);
-            _mm_store_ps(vx2, x2), _mm_store_ps(vy2, y2), _mm_store_ps(vx3, x3), _mm_store_ps(vy3, y3);
             for (; open != 0; open &= open - 1)
             {
                 int32_t i = __builtin_ctz(unsigned(open));
-                pick_[3] = lasts[g + i];
+                pick_[3] = lastLo + g + i;
                 float best = *bestScore_;
                 if (!(best > area[i] || (best == area[i] && EqualWins())))
                     continue;
@@ -859,8 +987,8 @@ private:
                 float score = area[i] + weight_ * diagonals;
                 if (!(best > score || (best == score && EqualWins())))
                     continue;
-                vertices_[2] = Point2(vx2[i], vy2[i]);
-                vertices_[3] = Point2(vx3[i], vy3[i]);
+                vertices_[2] = Point2(lastX2_[g + i], lastY2_[g + i]);
+                vertices_[3] = Point2(lastX3_[g + i], lastY3_[g + i]);
                 Accept(score, uint16_t(d13[i] >= d02[i] ? 1 : 2));
             }
         }
@@ -930,6 +1058,13 @@ private:
     int32_t pick_[kMaxEdges];
     int32_t bestPick_[kMaxEdges];
     Point2 vertices_[kMaxEdges]; // vertex m: corner of the lines of edges m and m + 1
+    // The lines' components (quadrilaterals only), three more at the end for four at a time.
+    alignas(16) float lineCosine_[kDirectionCount + 3], lineSine_[kDirectionCount + 3], lineSupport_[kDirectionCount + 3];
+    // PrepareLastLines' corners and sides, by last line from the window's start; the windows
+    // hold at most kMaxReach lines, in whole groups of four.
+    static_assert(kMaxReach % 4 == 0 && kMaxReach / 4 <= 32);
+    alignas(16) float lastX2_[kMaxReach], lastY2_[kMaxReach], lastX3_[kMaxReach], lastY3_[kMaxReach];
+    alignas(16) float lastCross_[kMaxReach], lastSide_[kMaxReach];
     float least_[kMaxEdges - 1][kDirectionCount];
     int32_t codeShift_ = 0;
     int32_t firstAtLeast_[2 * kFullTurn + 4]; // 2 turns and 3 more written by IndexCodes
@@ -1395,7 +1530,7 @@ float RoundTrip(float value, Half& half)
 // curve: after rounding, each edge is checked against the curves, and edges that some curve
 // passes are moved outward by the excess plus a rounding step, their corners recomputed and
 // rounded again. False when the polygon does not become a convex one that contains the curves.
-// largest: the curves' largest coordinate.
+// largest: the curves' largest coordinate, the scale of the float prefilter's rounding.
 bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount,
     const int32_t* curveCounts, const QuadraticBezier2* const* curveLists, double largest, Half* out)
 {
@@ -1422,7 +1557,7 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
     for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
     {
         // Four coordinates at a time (out has room for six corners).
-        float rounded[12];
+        float rounded[12] = {};
         for (int32_t i = 0; i < n; ++i)
         {
             rounded[2 * i] = float(corner[i].x);
@@ -1591,7 +1726,8 @@ float LeastOf(const float* values, int32_t count, int32_t* at)
 // the given one. With each line scaled by its width b = |L^T n| along the ellipse, the ellipse
 // centre + t L u stays inside line k while t <= rho_k - m_k . centre, so the best centre solves
 // a linear programme in the centre and t: a few steps of the simplex walk, each moving the
-// centre away from the lines it touches (one, then two at once) until another line stops it.
+// centre away from the lines it touches (one, then two at once, then two of three) until
+// another line stops it.
 // The steps are taken in float with no care for rounding: the growth test decides t for
 // wherever the centre ends. The columns hold lineCount lines and repeat line 0 after them.
 void MoveCentre(int32_t lineCount, const LineColumns& lines, float shear, float thin, float& centreX, float& centreY)
