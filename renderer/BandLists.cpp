@@ -236,14 +236,16 @@ int32_t CountGatheredMembers(const AxisExtents& extents, float low, float high)
     const __m128 lowEdge = _mm_set1_ps(low);
     const __m128 highEdge = _mm_set1_ps(high);
     __m128i members = _mm_setzero_si128();
-    // A member lane is all ones, -1 as an integer.
+    // A member lane is all ones, -1 as an integer: the lanes sum to minus the count.
     for (int32_t v = 0; v < extents.vectorCount; v += 2)
-        members = _mm_sub_epi32(members,
-            _mm_add_epi32(_mm_castps_si128(FindMembers(extents, v, lowEdge, highEdge)),
-                _mm_castps_si128(FindMembers(extents, v + 1, lowEdge, highEdge))));
+    {
+        __m128i pair = _mm_add_epi32(_mm_castps_si128(FindMembers(extents, v, lowEdge, highEdge)),
+            _mm_castps_si128(FindMembers(extents, v + 1, lowEdge, highEdge)));
+        members = _mm_add_epi32(pair, members);
+    }
     members = _mm_add_epi32(members, _mm_shuffle_epi32(members, _MM_SHUFFLE(1, 0, 3, 2)));
     members = _mm_add_epi32(members, _mm_shuffle_epi32(members, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_cvtsi128_si32(members);
+    return -_mm_cvtsi128_si32(members);
 }
 
 // For each mask of member lanes of a test of four curves: at 0 to 3, the place of each lane
