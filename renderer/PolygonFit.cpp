@@ -291,21 +291,6 @@ public:
         return least;
     }
 
-    // LeastThrough(a, b, Middle(a, b)) for every b in [lo, hi] into least[b - lo], with lo > a
-    // and hi below the count: row by row of the lines c in a's window, four b at a time. The
-    // lines c for which skip(cap(a, c)) holds are left out.
-    template <typename Skip>
-    void LeastFrom(int32_t a, int32_t lo, int32_t hi, float* least, Skip skip) const
-    {
-        std::fill(least, least + (hi - lo + 1), kInfinity);
-        for (int32_t c = begin_[a]; c < std::min(stop_[a], hi); ++c)
-        {
-            int32_t first = std::max(begin_[c], lo), last = std::min(stop_[c] - 1, hi);
-            if (first <= last && !skip(caps_[a][c - a - 1]))
-                Lower(least + (first - lo), &caps_[c][first - c - 1], caps_[a][c - a - 1], last - first + 1);
-        }
-    }
-
     // LeastThrough(a, b, Middle(a, b)) for every a in [lo, hi] into least[a - lo], with hi
     // below the count: column by column of the lines c that hold b in their window, leaving
     // out those for which skip(cap(c, b)) holds.
@@ -666,12 +651,13 @@ private:
         int32_t kLo = feasibleFirst_[1], kHi = feasibleLast_[1];
         if (kLo > kHi)
             return;
-        // Both sums for every third line at once, the closing ones first. Every opening sum is
-        // at least the least cap from the first line: a last line whose cap to the first one
-        // is excluded after that is left out, and so are the third lines at either end whose
-        // closing sum is. Then a second line whose cap from the first one is excluded with the
-        // least closing sum left is left out. That changes only sums that are excluded either
-        // way, as caps are never negative.
+        // The closing sums of every third line at once, then the opening sums of the third
+        // lines between the first and the last whose closing sum is not excluded on its own.
+        // Every opening sum is at least the least cap from the first line: a last line whose
+        // cap to the first one is excluded after that is left out of the closing sums, which
+        // changes only sums that are excluded either way, as caps are never negative. (The
+        // opening sums go line by line: rows added into a running least would load across
+        // the stores just made.)
         float openings[kDirectionCount], closings[kDirectionCount];
         float leastFromFirst = caps_.RowLeast(f);
         caps_.LeastInto(closing, kLo, kHi, closings, [&](float cap) { return Excluded(leastFromFirst + cap); });
@@ -682,8 +668,12 @@ private:
             --kHi;
         if (kLo > kHi)
             return;
-        float leastClosing = *std::min_element(closings + (kLo - kBase), closings + (kHi - kBase + 1));
-        caps_.LeastFrom(f, kLo, kHi, openings, [&](float cap) { return Excluded(cap + leastClosing); });
+        for (int32_t k = kLo; k <= kHi; ++k)
+        {
+            int32_t lo, hi;
+            caps_.Middle(f, k, lo, hi);
+            openings[k - kLo] = caps_.LeastThrough(f, k, lo, hi);
+        }
         for (int32_t k = kLo; k <= kHi; ++k)
         {
             float opening = openings[k - kLo], closingCaps = closings[k - kBase];
