@@ -271,6 +271,8 @@ public:
         least4 = _mm_min_ps(least4, _mm_movehl_ps(least4, least4));
         return _mm_cvtss_f32(_mm_min_ss(least4, _mm_shuffle_ps(least4, least4, 1)));
     }
+    // Whether b (a list position past a, below a + the count) is in line a's window.
+    bool InWindow(int32_t a, int32_t b) const { return b >= begin_[a] && b < stop_[a]; }
     // The lines c with c in a's window and b in c's, as [first, last] (empty when first > last).
     void Middle(int32_t a, int32_t b, int32_t& first, int32_t& last) const
     {
@@ -893,6 +895,81 @@ private:
             lineCosine_[q] = line.cosine, lineSine_[q] = line.sine, lineSupport_[q] = line.support;
         }
         TryBoxes();
+        ImproveBest();
+    }
+
+    // Edge a to b of a polygon given by positions below the count in cyclic order, b unwrapped
+    // past a: whether the enumeration allows it, and its cap.
+    bool EdgeAllowed(int32_t a, int32_t b) const
+    {
+        return a < lineCount_ ? caps_.InWindow(a, b) : caps_.InWindow(a - lineCount_, b - lineCount_);
+    }
+    float EdgeCap(int32_t a, int32_t b) const
+    {
+        return a < lineCount_ ? caps_.Get(a, b) : caps_.Get(a - lineCount_, b - lineCount_);
+    }
+
+    // From the best box, moves one line at a time to the line near it (within kReach
+    // positions, between its neighbours) that least sums its two caps while that lowers the
+    // sum, then tries the polygon it ends at
+    // (when the enumeration holds it: every edge in its window, the third line where the
+    // first one's turns allow it). A polygon tried early only lowers the ceiling sooner: the
+    // result stays the least score, the first in enumeration order among equals.
+    void ImproveBest()
+    {
+        if (!found_)
+            return;
+        constexpr int32_t kReach = 2; // farther moves cost more than the earlier ceiling saves
+        int32_t n = lineCount_;
+        int32_t q[4] = {bestPick_[0], bestPick_[1], bestPick_[2], bestPick_[3]};
+        bool moved = false;
+        for (int32_t pass = 0, still = 0; still < 4 && pass < 16; ++pass)
+        {
+            int32_t m = pass & 3;
+            int32_t a = q[(m + 3) & 3], c = q[m], b = q[(m + 1) & 3];
+            if (c < a)
+                c += n;
+            if (b < c)
+                b += n;
+            float least = EdgeCap(a, c) + EdgeCap(c, b);
+            int32_t at = c;
+            for (int32_t x = std::max(a + 1, c - kReach), end = std::min(b, c + kReach + 1); x < end; ++x)
+            {
+                if (!EdgeAllowed(a, x) || !EdgeAllowed(x, b))
+                    continue;
+                float sum = EdgeCap(a, x) + EdgeCap(x, b);
+                if (sum < least)
+                    least = sum, at = x;
+            }
+            if (at == c)
+                ++still;
+            else
+            {
+                still = 1;
+                moved = true;
+                q[m] = at >= n ? at - n : at;
+            }
+        }
+        if (!moved)
+            return;
+        int32_t r = 0;
+        for (int32_t m = 1; m < 4; ++m)
+            if (q[m] < q[r])
+                r = m;
+        for (int32_t m = 0; m < 4; ++m)
+            pick_[m] = q[(r + m) & 3];
+        int32_t f = pick_[0];
+        if (codes_[f] > shape_.turnMax)
+            return;
+        for (int32_t m = 0; m < 4; ++m)
+            if (!caps_.InWindow(pick_[m], m < 3 ? pick_[m + 1] : f + n))
+                return;
+        int32_t code = codes_[f];
+        int32_t kLo = std::max(FirstAtLeast(code + lowOffset_[1]), f + 1);
+        int32_t kHi = firstAtLeast_[((code + highOffset_[1]) >> codeShift_) + 1] - 1;
+        if (pick_[2] < kLo || pick_[2] > kHi)
+            return;
+        EvaluatePick();
     }
 
     // The rectangles of four candidate lines a quarter turn apart, at every rotation the list
@@ -905,6 +982,14 @@ private:
             TryBox(rotation);
     }
 
+    // Evaluate for the quadrilateral of pick_, its first three corners worked out here.
+    void EvaluatePick()
+    {
+        for (int32_t m = 0; m < 3; ++m)
+            vertices_[m] = IntersectLines(lines_[pick_[m]], lines_[pick_[m + 1]]);
+        Evaluate();
+    }
+
     void TryBox(int32_t rotation)
     {
         for (int32_t m = 0; m < 4; ++m)
@@ -915,9 +1000,7 @@ private:
                 return;
             pick_[m] = q;
         }
-        for (int32_t m = 0; m < 3; ++m)
-            vertices_[m] = IntersectLines(lines_[pick_[m]], lines_[pick_[m + 1]]);
-        Evaluate();
+        EvaluatePick();
     }
 
     // The corners of the current first and third lines with the four last lines from
