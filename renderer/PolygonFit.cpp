@@ -205,6 +205,8 @@ public:
             prefix_[k + 1] = prefix_[k] + (cornerX_[k] * cornerY_[k + 1] - cornerY_[k] * cornerX_[k + 1]);
         for (int32_t k = lineCount + 1; k < 2 * lineCount; ++k)
             prefix_[k] = prefix_[lineCount] + prefix_[k - lineCount];
+        for (double* array : {cornerX_, cornerY_, cosine_, sine_, prefix_})
+            array[2 * lineCount] = array[2 * lineCount + 1] = 0.0;
         area_ = 0.5 * prefix_[lineCount];
         minWidth_ = withMinWidth ? CalcMinWidth() : 0.0;
         extent_ = extent;
@@ -451,7 +453,13 @@ private:
         int32_t b = begin;
         for (; b + 4 <= last; b += 4, column += 4 * kStep)
             least = StoreCaps4(a, b, column, Caps4(row, b), least);
-        FinishRow(a, b, last, column, least);
+        // The rest, two or four at a time (up to line last at most, which the arrays hold as last
+        // is at most a + count_).
+        __m128 rest = _mm_setzero_ps();
+        if (b < last)
+            rest = b + 2 < last ? Caps4(row, b)
+                                : _mm_max_ps(_mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(-0.5), Caps2(row, b))), _mm_setzero_ps());
+        FinishRow(a, b, last, column, least, rest);
     }
     // FillRow for processors with 256-bit registers.
     [[gnu::target("avx")]] void FillRowWide(int32_t a, int32_t begin, int32_t last)
@@ -463,23 +471,23 @@ private:
         int32_t b = begin;
         for (; b + 4 <= last; b += 4, column += 4 * kStep)
             least = StoreCaps4(a, b, column, WideCaps4(row, b), least);
-        FinishRow(a, b, last, column, least);
+        // The rest, four at a time (up to line last + 2 at most, which the arrays hold).
+        __m128 rest = _mm_setzero_ps();
+        if (b < last)
+            rest = WideCaps4(row, b);
+        FinishRow(a, b, last, column, least, rest);
     }
-    // The caps of line a with the lines from b on (fewer than four) and rowLeast_, with the
-    // least of the others.
-    [[gnu::always_inline]] void FinishRow(int32_t a, int32_t b, int32_t last, float* column, __m128 least)
+    // The caps of line a with the lines from b on (fewer than four; rest holds them and lines
+    // past last, which are not kept) and rowLeast_, with the least of the others.
+    [[gnu::always_inline]] void FinishRow(int32_t a, int32_t b, int32_t last, float* column, __m128 least, __m128 caps)
     {
         least = _mm_min_ps(least, _mm_movehl_ps(least, least));
         least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
         float rowLeast = _mm_cvtss_f32(least);
         if (b < last)
         {
-            // The rest, two or four at a time (up to line last at most, which the arrays hold as
-            // last is at most a + count_): the lines past last are worked out but not kept.
             alignas(16) float rest[4];
-            const Row terms = RowOf(a);
-            _mm_store_ps(rest, b + 2 < last ? Caps4(terms, b)
-                                            : _mm_max_ps(_mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(-0.5), Caps2(terms, b))), _mm_setzero_ps()));
+            _mm_store_ps(rest, caps);
             float* row = caps_[a];
             for (int32_t i = 0; b + i < last; ++i, column += kStep)
             {
@@ -520,9 +528,10 @@ private:
     double slack_ = 0.0;
     double extent_ = 0.0;
     double minWidth_ = 0.0;
-    double cornerX_[2 * kDirectionCount], cornerY_[2 * kDirectionCount];
-    double cosine_[2 * kDirectionCount], sine_[2 * kDirectionCount];
-    double prefix_[2 * kDirectionCount];
+    // Two entries past the second turn, for the last four caps of a row (set to 0 by Init).
+    double cornerX_[2 * kDirectionCount + 2], cornerY_[2 * kDirectionCount + 2];
+    double cosine_[2 * kDirectionCount + 2], sine_[2 * kDirectionCount + 2];
+    double prefix_[2 * kDirectionCount + 2];
     int32_t code_[2 * kDirectionCount];
     float caps_[kDirectionCount][kMaxReach];
     float rowLeast_[kDirectionCount];
