@@ -820,7 +820,6 @@ private:
             lineCosine_[q] = line.cosine, lineSine_[q] = line.sine, lineSupport_[q] = line.support;
         }
         TryBoxes();
-        ImproveBest();
     }
 
     // Edge a to b of a polygon given by positions below the count in cyclic order, b unwrapped
@@ -834,19 +833,18 @@ private:
         return a < lineCount_ ? caps_.Get(a, b) : caps_.Get(a - lineCount_, b - lineCount_);
     }
 
-    // From the best box, moves one line at a time to the line near it (within kReach
+    // From the box start, moves one line at a time to the line near it (within kReach
     // positions, between its neighbours) that least sums its two caps while that lowers the
-    // sum, then tries the polygon it ends at
-    // (when the enumeration holds it: every edge in its window, the third line where the
-    // first one's turns allow it). A polygon tried early only lowers the ceiling sooner: the
-    // result stays the least score, the first in enumeration order among equals.
-    void ImproveBest()
+    // sum, then tries the polygon it ends at when the search forms it, else the box. The caps
+    // make up the area, so this is most often close to the best polygon: one good polygon
+    // tried first costs less than trying several boxes. A polygon tried early only lowers the
+    // ceiling sooner: the result stays the least score, the first in enumeration order among
+    // equals.
+    void TryLoweredBox(const int32_t* start)
     {
-        if (!found_)
-            return;
         constexpr int32_t kReach = 2; // farther moves cost more than the earlier ceiling saves
         int32_t n = lineCount_;
-        int32_t q[4] = {bestPick_[0], bestPick_[1], bestPick_[2], bestPick_[3]};
+        int32_t q[4] = {start[0], start[1], start[2], start[3]};
         bool moved = false;
         for (int32_t pass = 0, still = 0; still < 4 && pass < 16; ++pass)
         {
@@ -875,36 +873,74 @@ private:
                 q[m] = at >= n ? at - n : at;
             }
         }
-        if (!moved)
-            return;
-        int32_t r = 0;
-        for (int32_t m = 1; m < 4; ++m)
-            if (q[m] < q[r])
-                r = m;
-        for (int32_t m = 0; m < 4; ++m)
-            pick_[m] = q[(r + m) & 3];
-        int32_t f = pick_[0];
-        if (codes_[f] > shape_.turnMax)
-            return;
-        for (int32_t m = 0; m < 4; ++m)
-            if (!caps_.InWindow(pick_[m], m < 3 ? pick_[m + 1] : f + n))
+        if (moved)
+        {
+            int32_t r = 0;
+            for (int32_t m = 1; m < 4; ++m)
+                if (q[m] < q[r])
+                    r = m;
+            for (int32_t m = 0; m < 4; ++m)
+                pick_[m] = q[(r + m) & 3];
+            if (PickEnumerated())
+            {
+                EvaluatePick();
                 return;
-        int32_t code = codes_[f];
-        int32_t kLo = std::max(FirstAtLeast(code + lowOffset_[1]), f + 1);
-        int32_t kHi = firstAtLeast_[((code + highOffset_[1]) >> codeShift_) + 1] - 1;
-        if (pick_[2] < kLo || pick_[2] > kHi)
-            return;
+            }
+        }
+        std::copy(start, start + 4, pick_);
         EvaluatePick();
     }
 
+    // Whether the quadrilateral of pick_ is one that the search forms: the first line among
+    // those Run starts from, every edge in its window, the third line where the first one's
+    // turns allow it (as in PrepareStart).
+    bool PickEnumerated() const
+    {
+        int32_t f = pick_[0], code = codes_[f];
+        if (code > shape_.turnMax)
+            return false;
+        for (int32_t m = 0; m < 4; ++m)
+            if (!caps_.InWindow(pick_[m], m < 3 ? pick_[m + 1] : f + lineCount_))
+                return false;
+        int32_t kLo = std::max(FirstAtLeast(code + lowOffset_[1]), f + 1);
+        int32_t kHi = firstAtLeast_[((code + highOffset_[1]) >> codeShift_) + 1] - 1;
+        return pick_[2] >= kLo && pick_[2] <= kHi;
+    }
+
     // The rectangles of four candidate lines a quarter turn apart, at every rotation the list
-    // has: one of them is close to the best for most glyphs (round ones included), so trying
-    // them first lets the bounds prune from the start. Trying a polygon early does not change
-    // the result, which is the least score, the first in enumeration order among equals.
+    // has: the one with the least caps is close to the best for most glyphs (round ones
+    // included), so trying it, lowered further, first lets the bounds prune from the start.
     void TryBoxes()
     {
+        int32_t box[4], least[4];
+        float leastCaps = kInfinity;
         for (int32_t rotation = 0; rotation < kFullTurn / 4; rotation += 1 << codeShift_)
-            TryBox(rotation);
+        {
+            int32_t m = 0;
+            for (; m < 4; ++m)
+            {
+                int32_t code = rotation + m * kFullTurn / 4;
+                int32_t q = FirstAtLeast(code);
+                if (q >= lineCount_ || codes_[q] != code)
+                    break;
+                box[m] = q;
+            }
+            if (m < 4)
+                continue;
+            float caps = 0.0f;
+            for (m = 0; m < 4; ++m)
+            {
+                int32_t b = m < 3 ? box[m + 1] : box[0] + lineCount_;
+                if (!caps_.InWindow(box[m], b))
+                    break;
+                caps += caps_.Get(box[m], b);
+            }
+            if (m == 4 && caps < leastCaps)
+                leastCaps = caps, std::copy(box, box + 4, least);
+        }
+        if (leastCaps == kInfinity)
+            return;
+        TryLoweredBox(least);
     }
 
     // Evaluate for the quadrilateral of pick_, its first three corners worked out here.
@@ -913,19 +949,6 @@ private:
         for (int32_t m = 0; m < 3; ++m)
             vertices_[m] = IntersectLines(lines_[pick_[m]], lines_[pick_[m + 1]]);
         Evaluate();
-    }
-
-    void TryBox(int32_t rotation)
-    {
-        for (int32_t m = 0; m < 4; ++m)
-        {
-            int32_t code = rotation + m * kFullTurn / 4;
-            int32_t q = FirstAtLeast(code);
-            if (q >= lineCount_ || codes_[q] != code)
-                return;
-            pick_[m] = q;
-        }
-        EvaluatePick();
     }
 
     // The corners of the current first and third lines with the four last lines from
