@@ -1525,13 +1525,20 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
     const int32_t* curveCounts, const QuadraticBezier2* const* curveLists, double largest, Half* out)
 {
     constexpr int32_t kAttempts = 8;
+    // Neighbour indices round the polygon, without a division each time.
+    int32_t next[6], previous[6];
+    for (int32_t i = 0; i < n; ++i)
+    {
+        next[i] = i + 1 < n ? i + 1 : 0;
+        previous[i] = i > 0 ? i - 1 : n - 1;
+    }
     double nx[6], ny[6], offset[6];
     PointD corner[6];
     double extent = 0.0;
     for (int32_t i = 0; i < n; ++i)
     {
         const Point2& a = polygon[i];
-        const Point2& b = polygon[(i + 1) % n];
+        const Point2& b = polygon[next[i]];
         double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
         double length = std::sqrt(dx * dx + dy * dy);
         nx[i] = dy / length;
@@ -1540,10 +1547,16 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         corner[i] = {a.x, a.y};
         extent = std::max(extent, std::max(std::fabs(double(a.x)), std::fabs(double(a.y))));
     }
-    // The spacing of half floats around the polygon's largest coordinate.
-    int exponent = 0;
-    std::frexp(extent, &exponent);
-    double step = std::ldexp(1.0, exponent - 11);
+    // The spacing of half floats around the polygon's largest coordinate: 2^(e - 11) for
+    // extent = m 2^e, 1/2 <= m < 1 (e = 0 for zero and infinity). The extent is zero, infinite
+    // or a normal double (the magnitude of a float), so its exponent field gives e directly.
+    uint64_t extentBits = 0;
+    std::memcpy(&extentBits, &extent, sizeof extentBits);
+    int32_t field = int32_t(extentBits >> 52);
+    int32_t exponent = field == 0 || field == 0x7FF ? 0 : field - 1022;
+    uint64_t stepBits = uint64_t(exponent - 11 + 1023) << 52;
+    double step = 0.0;
+    std::memcpy(&step, &stepBits, sizeof step);
     for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
     {
         // Four coordinates at a time (out has room for six corners).
@@ -1566,8 +1579,8 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         for (int32_t i = 0; i < n; ++i)
         {
             const Point2& a = h[i];
-            const Point2& b = h[(i + 1) % n];
-            const Point2& c = h[(i + 2) % n];
+            const Point2& b = h[next[i]];
+            const Point2& c = h[next[next[i]]];
             if (Orientation(a, b, c) < 0)
                 return false;
             twiceArea += double(a.x) * b.y - double(b.x) * a.y;
@@ -1588,7 +1601,7 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         for (int32_t i = 0; i < n; ++i)
         {
             const Point2& a = h[i];
-            const Point2& b = h[(i + 1) % n];
+            const Point2& b = h[next[i]];
             mx[i] = double(b.y) - a.y, my[i] = -(double(b.x) - a.x);
             length[i] = std::sqrt(mx[i] * mx[i] + my[i] * my[i]);
             limit[i] = mx[i] * a.x + my[i] * a.y;
@@ -1651,7 +1664,7 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
             return true;
         for (int32_t i = 0; i < n; ++i)
         {
-            int32_t p = (i + n - 1) % n;
+            int32_t p = previous[i];
             double det = nx[p] * ny[i] - ny[p] * nx[i];
             corner[i] = {(offset[p] * ny[i] - ny[p] * offset[i]) / det, (nx[p] * offset[i] - offset[p] * nx[i]) / det};
         }
