@@ -1088,10 +1088,10 @@ public:
     {
         // The start points extreme along x, x + y, y, y - x and their opposites: corners of
         // the outline's hull in counter-clockwise order. Four axes to a vector, each value
-        // taken as axis . p0 in float; the first curve wins ties.
-        const __m128 axisX[2] = {_mm_setr_ps(1, 1, 0, -1), _mm_setr_ps(-1, -1, 0, 1)};
-        const __m128 axisY[2] = {_mm_setr_ps(0, 1, 1, 1), _mm_setr_ps(0, -1, -1, -1)};
-        __m128 best[2] = {_mm_set1_ps(-kInfinity), _mm_set1_ps(-kInfinity)};
+        // taken as axis . p0 in float; the first curve wins ties. A value along an opposite
+        // axis is the negated value, bit for bit, so the opposite extremes are the least values.
+        const __m128 axisX = _mm_setr_ps(1, 1, 0, -1), axisY = _mm_setr_ps(0, 1, 1, 1);
+        __m128 high = _mm_set1_ps(-kInfinity), low = _mm_set1_ps(kInfinity);
         __m128 which[2] = {_mm_setzero_ps(), _mm_setzero_ps()}; // the winning curves' indices, as bits
         const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
         __m128 largest4 = _mm_setzero_ps(), unordered = _mm_setzero_ps();
@@ -1105,15 +1105,13 @@ public:
                 __m128 last = _mm_and_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&c.p2.x)), absMask);
                 largest4 = _mm_max_ps(largest4, _mm_max_ps(first, last));
                 unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(first, last));
-                const __m128 x = _mm_set1_ps(c.p0.x), y = _mm_set1_ps(c.p0.y);
+                __m128 value = _mm_add_ps(_mm_mul_ps(axisX, _mm_set1_ps(c.p0.x)), _mm_mul_ps(axisY, _mm_set1_ps(c.p0.y)));
+                __m128 up = _mm_cmpgt_ps(value, high), down = _mm_cmplt_ps(value, low);
                 const __m128 tag = _mm_castsi128_ps(_mm_set1_epi32(index));
-                for (int32_t h = 0; h < 2; ++h)
-                {
-                    __m128 value = _mm_add_ps(_mm_mul_ps(axisX[h], x), _mm_mul_ps(axisY[h], y));
-                    __m128 better = _mm_cmpgt_ps(value, best[h]);
-                    best[h] = _mm_max_ps(value, best[h]);
-                    which[h] = _mm_or_ps(_mm_and_ps(better, tag), _mm_andnot_ps(better, which[h]));
-                }
+                high = _mm_max_ps(value, high);
+                low = _mm_min_ps(value, low);
+                which[0] = _mm_or_ps(_mm_and_ps(up, tag), _mm_andnot_ps(up, which[0]));
+                which[1] = _mm_or_ps(_mm_and_ps(down, tag), _mm_andnot_ps(down, which[1]));
             }
         }
         // Without NaN coordinates the largest is the same whichever way the maxima are taken;
@@ -1130,7 +1128,7 @@ public:
         }
         largest_ = largest;
         // A curve that sets one extreme (all values NaN or none) sets all eight.
-        if (!std::isfinite(largest) || !(_mm_cvtss_f32(best[0]) > -kInfinity))
+        if (!std::isfinite(largest) || !(_mm_cvtss_f32(high) > -kInfinity))
             return false;
         alignas(16) int32_t winner[kCorners];
         _mm_store_si128(reinterpret_cast<__m128i*>(winner), _mm_castps_si128(which[0]));
@@ -1335,22 +1333,26 @@ float CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
 
 // Candidate lines: those whose edge between the corners with the previous and the next line
 // of the list (every line, or every second one) is longer than 1e-3. The support column is in
-// the layout of DirectionColumns. The candidates go to columns when given, else to candidates.
+// the layout of DirectionColumns. The candidates of every line go to columns, those of every
+// second line to candidates (the step is fixed at compile time: the loop that writes them out
+// runs for each candidate).
 struct LineColumns
 {
     alignas(16) float cosine[kDirectionCount + 4], sine[kDirectionCount + 4], support[kDirectionCount + 4];
 };
 
-int32_t SelectCandidates(const float fineSupport[kDirectionCount + 4], int32_t step, SupportLine* candidates,
+template <int32_t step>
+int32_t SelectCandidates(const float fineSupport[kDirectionCount + 4], SupportLine* candidates,
     uint8_t* codes, LineColumns* columns)
 {
+    static_assert(step == 1 || step == 2);
     int32_t count = kDirectionCount / step;
     const DirectionColumns& directions = Directions();
     const float* cosine = step == 1 ? directions.cosine : directions.coarseCosine;
     const float* sine = step == 1 ? directions.sine : directions.coarseSine;
     const float* support = fineSupport;
     alignas(16) float coarseSupport[kDirectionCount / 2 + 4];
-    if (step != 1)
+    if constexpr (step != 1)
     {
         for (int32_t k = 0; k < count; k += 4)
             _mm_storeu_ps(coarseSupport + 1 + k,
@@ -1380,7 +1382,7 @@ int32_t SelectCandidates(const float fineSupport[kDirectionCount + 4], int32_t s
         {
             int32_t i = k + 1 + __builtin_ctz(unsigned(mask));
             codes[candidateCount] = uint8_t(2 * (i - 1) * step);
-            if (columns != nullptr)
+            if constexpr (step == 1)
             {
                 columns->cosine[candidateCount] = cosine[i];
                 columns->sine[candidateCount] = sine[i];
@@ -1994,8 +1996,8 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
     SupportLine fine[kDirectionCount], coarse[kDirectionCount / 2];
     uint8_t fineCodes[kDirectionCount], coarseCodes[kDirectionCount / 2];
     LineColumns fineColumns;
-    int32_t fineCount = SelectCandidates(support, 1, nullptr, fineCodes, &fineColumns);
-    int32_t coarseCount = SelectCandidates(support, 2, coarse, coarseCodes, nullptr);
+    int32_t fineCount = SelectCandidates<1>(support, nullptr, fineCodes, &fineColumns);
+    int32_t coarseCount = SelectCandidates<2>(support, coarse, coarseCodes, nullptr);
 
     // The searches in the order triangle, quadrilateral, pentagon, hexagon, each replacing the
     // result only with a lower score. The quadrilaterals run first because their best score
