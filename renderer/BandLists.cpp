@@ -248,6 +248,35 @@ int32_t CountGatheredMembers(const AxisExtents& extents, float low, float high)
     return -_mm_cvtsi128_si32(members);
 }
 
+// The numbers of gathered curves in the bands [low0, high0] and [low1, high1], counted as
+// CountGatheredMembers counts each.
+void CountGatheredPair(const AxisExtents& extents, float low0, float high0, float low1, float high1, int32_t* loads)
+{
+    const __m128 lowEdge0 = _mm_set1_ps(low0);
+    const __m128 highEdge0 = _mm_set1_ps(high0);
+    const __m128 lowEdge1 = _mm_set1_ps(low1);
+    const __m128 highEdge1 = _mm_set1_ps(high1);
+    __m128i members0 = _mm_setzero_si128();
+    __m128i members1 = _mm_setzero_si128();
+    // Two vectors at a time, as in CountGatheredMembers.
+    for (int32_t v = 0; v < extents.vectorCount; v += 2)
+    {
+        members0 = _mm_add_epi32(members0,
+            _mm_add_epi32(_mm_castps_si128(FindMembers(extents, v, lowEdge0, highEdge0)),
+                _mm_castps_si128(FindMembers(extents, v + 1, lowEdge0, highEdge0))));
+        members1 = _mm_add_epi32(members1,
+            _mm_add_epi32(_mm_castps_si128(FindMembers(extents, v, lowEdge1, highEdge1)),
+                _mm_castps_si128(FindMembers(extents, v + 1, lowEdge1, highEdge1))));
+    }
+    // Lanes 0-1 and 2-3 of the first total and of the second, then the pairs summed.
+    __m128i low = _mm_unpacklo_epi64(members0, members1);
+    __m128i high = _mm_unpackhi_epi64(members0, members1);
+    __m128i sums = _mm_add_epi32(low, high); // first 0+2, 1+3, second 0+2, 1+3
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
+    loads[0] = -_mm_cvtsi128_si32(sums);
+    loads[1] = -_mm_cvtsi128_si32(_mm_shuffle_epi32(sums, _MM_SHUFFLE(3, 2, 3, 2)));
+}
+
 // For each mask of member lanes of a test of four curves: at 0 to 3, the place of each lane
 // among the members (the number of member lanes below it), at 4 the number of members.
 struct LanePlaces
@@ -309,9 +338,20 @@ int32_t CalcLargestGatheredLoad(
     float place = (x - origin) / width;
     int32_t first = place >= 0.0f && place < float(n) ? int32_t(place) : 0;
     int32_t largest = CountBandMembers(first, origin, width, extents);
-    for (int32_t band = 0; band < n && largest < limit; ++band)
-        if (band != first)
-            largest = std::max(largest, CountBandMembers(band, origin, width, extents));
+    // The other bands in increasing order, two at a time: both bands' tests share each load of
+    // the extents.
+    int32_t band = first == 0 ? 1 : 0;
+    while (band < n && largest < limit)
+    {
+        int32_t next = band + 1 == first ? band + 2 : band + 1;
+        if (next >= n)
+            return std::max(largest, CountBandMembers(band, origin, width, extents));
+        int32_t loads[2];
+        CountGatheredPair(extents, CalcBandLow(band, origin, width), CalcBandHigh(band, origin, width),
+            CalcBandLow(next, origin, width), CalcBandHigh(next, origin, width), loads);
+        largest = std::max(largest, std::max(loads[0], loads[1]));
+        band = next + 1 == first ? next + 2 : next + 1;
+    }
     return largest;
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace Vorn
 {
@@ -46,6 +47,14 @@ float LargestCoordinate(int32_t glyphCount, const int32_t* curveCounts, const Qu
         for (int32_t i = 0; i < curveCounts[g]; ++i)
             largest = std::max(largest, LargestCoordinate(curveLists[g][i]));
     return largest;
+}
+
+// Whether the processor (and the system) has the 256-bit registers; asked once. The build
+// assumes only the 128-bit ones, so code that uses more is chosen at run time.
+bool HasWideRegisters()
+{
+    static const bool wide = __builtin_cpu_supports("avx");
+    return wide;
 }
 
 struct PointD
@@ -206,6 +215,7 @@ public:
         // both ends only move forward from row to row. The lines a whose window holds b form
         // one run [holderFirst_[b], holderLast_[b]], set as the ends pass b.
         int32_t begin = 0, stop = 0;
+        const bool wide = HasWideRegisters();
         for (int32_t a = 0; a < lineCount; ++a)
         {
             int32_t end = a + std::min(lineCount, kMaxReach + 1);
@@ -217,7 +227,10 @@ public:
                 holderFirst_[stop] = a;
             for (; stop < end && code_[stop] <= high; ++stop)
                 holderFirst_[stop] = a;
-            FillRow(a, begin, stop);
+            if (wide)
+                FillRowWide(a, begin, stop);
+            else
+                FillRow(a, begin, stop);
             begin_[a] = begin;
             stop_[a] = stop;
         }
@@ -258,6 +271,8 @@ public:
         least4 = _mm_min_ps(least4, _mm_movehl_ps(least4, least4));
         return _mm_cvtss_f32(_mm_min_ss(least4, _mm_shuffle_ps(least4, least4, 1)));
     }
+    // Whether b (a list position past a, below a + the count) is in line a's window.
+    bool InWindow(int32_t a, int32_t b) const { return b >= begin_[a] && b < stop_[a]; }
     // The lines c with c in a's window and b in c's, as [first, last] (empty when first > last).
     void Middle(int32_t a, int32_t b, int32_t& first, int32_t& last) const
     {
@@ -349,7 +364,19 @@ private:
             least[i] = std::min(least[i], add + caps[i]);
     }
 
-    // The caps of line a with the lines b in [begin, last), four lines at a time.
+    // What Caps2 takes from line a (set apart, as the stores of caps could hold any type for
+    // all the compiler knows).
+    struct Row
+    {
+        __m128d cA, sA, fX, fY, base;
+    };
+    Row RowOf(int32_t a) const
+    {
+        return {_mm_set1_pd(cosine_[a]), _mm_set1_pd(sine_[a]), _mm_set1_pd(cornerX_[a + 1]), _mm_set1_pd(cornerY_[a + 1]),
+            _mm_set1_pd(prefix_[a + 1])};
+    }
+
+    // Twice the caps of line a (row) with the lines b and b + 1, negated.
     //
     // The cap is the triangle F V C less G's part F ... C of it, where F is the corner of lines
     // a and a + 1, C that of b - 1 and b, and V that of a and b. With D = C - F and n the
@@ -357,44 +384,91 @@ private:
     // t = (n_b . D) / det with det = n_a x n_b; twice the triangle is -t (n_a . D). In double
     // precision about G's centre every term is off by a few units of 2^-53 of the squared
     // extent over det (at least the sine of the least turn), which RoundingSlack dwarfs.
+    [[gnu::always_inline]] __m128d Caps2(const Row& row, int32_t b) const
+    {
+        const __m128d cA = row.cA, sA = row.sA, fX = row.fX, fY = row.fY;
+        __m128d dx = _mm_sub_pd(_mm_loadu_pd(cornerX_ + b), fX), dy = _mm_sub_pd(_mm_loadu_pd(cornerY_ + b), fY);
+        __m128d cB = _mm_loadu_pd(cosine_ + b), sB = _mm_loadu_pd(sine_ + b);
+        __m128d hA = _mm_add_pd(_mm_mul_pd(cA, dx), _mm_mul_pd(sA, dy));
+        __m128d hB = _mm_add_pd(_mm_mul_pd(cB, dx), _mm_mul_pd(sB, dy));
+        __m128d det = _mm_sub_pd(_mm_mul_pd(cA, sB), _mm_mul_pd(sA, cB));
+        // Twice the area of F ... C.
+        __m128d part = _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(prefix_ + b), row.base),
+            _mm_sub_pd(_mm_mul_pd(dx, fY), _mm_mul_pd(dy, fX)));
+        return _mm_add_pd(_mm_div_pd(_mm_mul_pd(hA, hB), det), part);
+    }
+    // The caps of line a with the lines b to b + 3 in float; negative (or NaN) caps become 0.
+    [[gnu::always_inline]] __m128 Caps4(const Row& row, int32_t b) const
+    {
+        const __m128d minusHalf = _mm_set1_pd(-0.5);
+        __m128 low = _mm_cvtpd_ps(_mm_mul_pd(minusHalf, Caps2(row, b)));
+        __m128 high = _mm_cvtpd_ps(_mm_mul_pd(minusHalf, Caps2(row, b + 2)));
+        return _mm_max_ps(_mm_movelh_ps(low, high), _mm_setzero_ps());
+    }
+    // Row in 256-bit registers.
+    struct WideRow
+    {
+        __m256d cA, sA, fX, fY, base;
+    };
+    // Caps4 in 256-bit registers: the same operations lane by lane (and no fused multiply-add,
+    // which this target lacks), so the same caps bit for bit.
+    [[gnu::target("avx"), gnu::always_inline]] __m128 WideCaps4(const WideRow& row, int32_t b) const
+    {
+        const __m256d cA = row.cA, sA = row.sA, fX = row.fX, fY = row.fY;
+        __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(cornerX_ + b), fX), dy = _mm256_sub_pd(_mm256_loadu_pd(cornerY_ + b), fY);
+        __m256d cB = _mm256_loadu_pd(cosine_ + b), sB = _mm256_loadu_pd(sine_ + b);
+        __m256d hA = _mm256_add_pd(_mm256_mul_pd(cA, dx), _mm256_mul_pd(sA, dy));
+        __m256d hB = _mm256_add_pd(_mm256_mul_pd(cB, dx), _mm256_mul_pd(sB, dy));
+        __m256d det = _mm256_sub_pd(_mm256_mul_pd(cA, sB), _mm256_mul_pd(sA, cB));
+        __m256d part = _mm256_add_pd(_mm256_sub_pd(_mm256_loadu_pd(prefix_ + b), row.base),
+            _mm256_sub_pd(_mm256_mul_pd(dx, fY), _mm256_mul_pd(dy, fX)));
+        __m256d caps = _mm256_mul_pd(_mm256_set1_pd(-0.5), _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(hA, hB), det), part));
+        return _mm_max_ps(_mm256_cvtpd_ps(caps), _mm_setzero_ps());
+    }
+
+    // cap(a, b) also goes to columns_[b][a - b + kMaxReach]: a step of kMaxReach - 1 per b
+    // (all within the array, as b is at most a + kMaxReach + 1).
+    static constexpr int32_t kStep = kMaxReach - 1;
+
+    // Caps (a, b) to (a, b + 3) into the row and the columns (column at b's entry); returns
+    // the least of least and them.
+    [[gnu::always_inline]] __m128 StoreCaps4(int32_t a, int32_t b, float* column, __m128 caps, __m128 least)
+    {
+        _mm_storeu_ps(caps_[a] + (b - a - 1), caps);
+        _mm_store_ss(column, caps);
+        _mm_store_ss(column + kStep, _mm_shuffle_ps(caps, caps, 1));
+        _mm_store_ss(column + 2 * kStep, _mm_movehl_ps(caps, caps));
+        _mm_store_ss(column + 3 * kStep, _mm_shuffle_ps(caps, caps, 3));
+        return _mm_min_ps(least, caps);
+    }
+
+    // The caps of line a with the lines b in [begin, last), four lines at a time, and rowLeast_.
     void FillRow(int32_t a, int32_t begin, int32_t last)
     {
-        float* row = caps_[a]; // cap(a, b) at b - a - 1
-        const __m128d cA = _mm_set1_pd(cosine_[a]), sA = _mm_set1_pd(sine_[a]);
-        const __m128d fX = _mm_set1_pd(cornerX_[a + 1]), fY = _mm_set1_pd(cornerY_[a + 1]);
-        const __m128d base = _mm_set1_pd(prefix_[a + 1]), minusHalf = _mm_set1_pd(-0.5);
-        auto caps2 = [&](int32_t b) {
-            __m128d dx = _mm_sub_pd(_mm_loadu_pd(cornerX_ + b), fX), dy = _mm_sub_pd(_mm_loadu_pd(cornerY_ + b), fY);
-            __m128d cB = _mm_loadu_pd(cosine_ + b), sB = _mm_loadu_pd(sine_ + b);
-            __m128d hA = _mm_add_pd(_mm_mul_pd(cA, dx), _mm_mul_pd(sA, dy));
-            __m128d hB = _mm_add_pd(_mm_mul_pd(cB, dx), _mm_mul_pd(sB, dy));
-            __m128d det = _mm_sub_pd(_mm_mul_pd(cA, sB), _mm_mul_pd(sA, cB));
-            // Twice the area of F ... C.
-            __m128d part = _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(prefix_ + b), base), _mm_sub_pd(_mm_mul_pd(dx, fY), _mm_mul_pd(dy, fX)));
-            return _mm_mul_pd(minusHalf, _mm_add_pd(_mm_div_pd(_mm_mul_pd(hA, hB), det), part));
-        };
-        // Negative (or NaN) caps become 0.
-        const __m128 zero = _mm_setzero_ps();
-        auto caps4 = [&](int32_t b) {
-            __m128 low = _mm_cvtpd_ps(caps2(b)), high = _mm_cvtpd_ps(caps2(b + 2));
-            return _mm_max_ps(_mm_movelh_ps(low, high), zero);
-        };
-        // cap(a, b) also goes to columns_[b][a - b + kMaxReach]: a step of kMaxReach - 1 per b
-        // (all within the array, as b is at most a + kMaxReach + 1).
-        constexpr int32_t kStep = kMaxReach - 1;
+        const Row row = RowOf(a);
         float* column = &columns_[begin][a - begin + kMaxReach];
         __m128 least = _mm_set1_ps(kInfinity);
         int32_t b = begin;
         for (; b + 4 <= last; b += 4, column += 4 * kStep)
-        {
-            __m128 caps = caps4(b);
-            _mm_storeu_ps(row + (b - a - 1), caps);
-            _mm_store_ss(column, caps);
-            _mm_store_ss(column + kStep, _mm_shuffle_ps(caps, caps, 1));
-            _mm_store_ss(column + 2 * kStep, _mm_movehl_ps(caps, caps));
-            _mm_store_ss(column + 3 * kStep, _mm_shuffle_ps(caps, caps, 3));
-            least = _mm_min_ps(least, caps);
-        }
+            least = StoreCaps4(a, b, column, Caps4(row, b), least);
+        FinishRow(a, b, last, column, least);
+    }
+    // FillRow for processors with 256-bit registers.
+    [[gnu::target("avx")]] void FillRowWide(int32_t a, int32_t begin, int32_t last)
+    {
+        const WideRow row = {_mm256_set1_pd(cosine_[a]), _mm256_set1_pd(sine_[a]), _mm256_set1_pd(cornerX_[a + 1]),
+            _mm256_set1_pd(cornerY_[a + 1]), _mm256_set1_pd(prefix_[a + 1])};
+        float* column = &columns_[begin][a - begin + kMaxReach];
+        __m128 least = _mm_set1_ps(kInfinity);
+        int32_t b = begin;
+        for (; b + 4 <= last; b += 4, column += 4 * kStep)
+            least = StoreCaps4(a, b, column, WideCaps4(row, b), least);
+        FinishRow(a, b, last, column, least);
+    }
+    // The caps of line a with the lines from b on (fewer than four) and rowLeast_, with the
+    // least of the others.
+    [[gnu::always_inline]] void FinishRow(int32_t a, int32_t b, int32_t last, float* column, __m128 least)
+    {
         least = _mm_min_ps(least, _mm_movehl_ps(least, least));
         least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
         float rowLeast = _mm_cvtss_f32(least);
@@ -403,7 +477,10 @@ private:
             // The rest, two or four at a time (up to line last at most, which the arrays hold as
             // last is at most a + count_): the lines past last are worked out but not kept.
             alignas(16) float rest[4];
-            _mm_store_ps(rest, b + 2 < last ? caps4(b) : _mm_max_ps(_mm_cvtpd_ps(caps2(b)), zero));
+            const Row terms = RowOf(a);
+            _mm_store_ps(rest, b + 2 < last ? Caps4(terms, b)
+                                            : _mm_max_ps(_mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(-0.5), Caps2(terms, b))), _mm_setzero_ps()));
+            float* row = caps_[a];
             for (int32_t i = 0; b + i < last; ++i, column += kStep)
             {
                 row[b + i - a - 1] = rest[i];
@@ -818,6 +895,81 @@ private:
             lineCosine_[q] = line.cosine, lineSine_[q] = line.sine, lineSupport_[q] = line.support;
         }
         TryBoxes();
+        ImproveBest();
+    }
+
+    // Edge a to b of a polygon given by positions below the count in cyclic order, b unwrapped
+    // past a: whether the enumeration allows it, and its cap.
+    bool EdgeAllowed(int32_t a, int32_t b) const
+    {
+        return a < lineCount_ ? caps_.InWindow(a, b) : caps_.InWindow(a - lineCount_, b - lineCount_);
+    }
+    float EdgeCap(int32_t a, int32_t b) const
+    {
+        return a < lineCount_ ? caps_.Get(a, b) : caps_.Get(a - lineCount_, b - lineCount_);
+    }
+
+    // From the best box, moves one line at a time to the line near it (within kReach
+    // positions, between its neighbours) that least sums its two caps while that lowers the
+    // sum, then tries the polygon it ends at
+    // (when the enumeration holds it: every edge in its window, the third line where the
+    // first one's turns allow it). A polygon tried early only lowers the ceiling sooner: the
+    // result stays the least score, the first in enumeration order among equals.
+    void ImproveBest()
+    {
+        if (!found_)
+            return;
+        constexpr int32_t kReach = 2; // farther moves cost more than the earlier ceiling saves
+        int32_t n = lineCount_;
+        int32_t q[4] = {bestPick_[0], bestPick_[1], bestPick_[2], bestPick_[3]};
+        bool moved = false;
+        for (int32_t pass = 0, still = 0; still < 4 && pass < 16; ++pass)
+        {
+            int32_t m = pass & 3;
+            int32_t a = q[(m + 3) & 3], c = q[m], b = q[(m + 1) & 3];
+            if (c < a)
+                c += n;
+            if (b < c)
+                b += n;
+            float least = EdgeCap(a, c) + EdgeCap(c, b);
+            int32_t at = c;
+            for (int32_t x = std::max(a + 1, c - kReach), end = std::min(b, c + kReach + 1); x < end; ++x)
+            {
+                if (!EdgeAllowed(a, x) || !EdgeAllowed(x, b))
+                    continue;
+                float sum = EdgeCap(a, x) + EdgeCap(x, b);
+                if (sum < least)
+                    least = sum, at = x;
+            }
+            if (at == c)
+                ++still;
+            else
+            {
+                still = 1;
+                moved = true;
+                q[m] = at >= n ? at - n : at;
+            }
+        }
+        if (!moved)
+            return;
+        int32_t r = 0;
+        for (int32_t m = 1; m < 4; ++m)
+            if (q[m] < q[r])
+                r = m;
+        for (int32_t m = 0; m < 4; ++m)
+            pick_[m] = q[(r + m) & 3];
+        int32_t f = pick_[0];
+        if (codes_[f] > shape_.turnMax)
+            return;
+        for (int32_t m = 0; m < 4; ++m)
+            if (!caps_.InWindow(pick_[m], m < 3 ? pick_[m + 1] : f + n))
+                return;
+        int32_t code = codes_[f];
+        int32_t kLo = std::max(FirstAtLeast(code + lowOffset_[1]), f + 1);
+        int32_t kHi = firstAtLeast_[((code + highOffset_[1]) >> codeShift_) + 1] - 1;
+        if (pick_[2] < kLo || pick_[2] > kHi)
+            return;
+        EvaluatePick();
     }
 
     // The rectangles of four candidate lines a quarter turn apart, at every rotation the list
@@ -830,6 +982,14 @@ private:
             TryBox(rotation);
     }
 
+    // Evaluate for the quadrilateral of pick_, its first three corners worked out here.
+    void EvaluatePick()
+    {
+        for (int32_t m = 0; m < 3; ++m)
+            vertices_[m] = IntersectLines(lines_[pick_[m]], lines_[pick_[m + 1]]);
+        Evaluate();
+    }
+
     void TryBox(int32_t rotation)
     {
         for (int32_t m = 0; m < 4; ++m)
@@ -840,9 +1000,7 @@ private:
                 return;
             pick_[m] = q;
         }
-        for (int32_t m = 0; m < 3; ++m)
-            vertices_[m] = IntersectLines(lines_[pick_[m]], lines_[pick_[m + 1]]);
-        Evaluate();
+        EvaluatePick();
     }
 
     // The corners of the current first and third lines with the four last lines from
