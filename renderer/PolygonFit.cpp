@@ -8,6 +8,7 @@
 #include <limits>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace Vorn
 {
@@ -46,6 +47,14 @@ float LargestCoordinate(int32_t glyphCount, const int32_t* curveCounts, const Qu
         for (int32_t i = 0; i < curveCounts[g]; ++i)
             largest = std::max(largest, LargestCoordinate(curveLists[g][i]));
     return largest;
+}
+
+// Whether the processor (and the system) has the 256-bit registers; asked once. The build
+// assumes only the 128-bit ones, so code that uses more is chosen at run time.
+bool HasWideRegisters()
+{
+    static const bool wide = __builtin_cpu_supports("avx");
+    return wide;
 }
 
 struct PointD
@@ -206,6 +215,7 @@ public:
         // both ends only move forward from row to row. The lines a whose window holds b form
         // one run [holderFirst_[b], holderLast_[b]], set as the ends pass b.
         int32_t begin = 0, stop = 0;
+        const bool wide = HasWideRegisters();
         for (int32_t a = 0; a < lineCount; ++a)
         {
             int32_t end = a + std::min(lineCount, kMaxReach + 1);
@@ -217,7 +227,10 @@ public:
                 holderFirst_[stop] = a;
             for (; stop < end && code_[stop] <= high; ++stop)
                 holderFirst_[stop] = a;
-            FillRow(a, begin, stop);
+            if (wide)
+                FillRowWide(a, begin, stop);
+            else
+                FillRow(a, begin, stop);
             begin_[a] = begin;
             stop_[a] = stop;
         }
@@ -258,6 +271,8 @@ public:
         least4 = _mm_min_ps(least4, _mm_movehl_ps(least4, least4));
         return _mm_cvtss_f32(_mm_min_ss(least4, _mm_shuffle_ps(least4, least4, 1)));
     }
+    // Whether b (a list position past a, below a + the count) is in line a's window.
+    bool InWindow(int32_t a, int32_t b) const { return b >= begin_[a] && b < stop_[a]; }
     // The lines c with c in a's window and b in c's, as [first, last] (empty when first > last).
     void Middle(int32_t a, int32_t b, int32_t& first, int32_t& last) const
     {
@@ -349,7 +364,19 @@ private:
             least[i] = std::min(least[i], add + caps[i]);
     }
 
-    // The caps of line a with the lines b in [begin, last), four lines at a time.
+    // What Caps2 takes from line a (set apart, as the stores of caps could hold any type for
+    // all the compiler knows).
+    struct Row
+    {
+        __m128d cA, sA, fX, fY, base;
+    };
+    Row RowOf(int32_t a) const
+    {
+        return {_mm_set1_pd(cosine_[a]), _mm_set1_pd(sine_[a]), _mm_set1_pd(cornerX_[a + 1]), _mm_set1_pd(cornerY_[a + 1]),
+            _mm_set1_pd(prefix_[a + 1])};
+    }
+
+    // Twice the caps of line a (row) with the lines b and b + 1, negated.
     //
     // The cap is the triangle F V C less G's part F ... C of it, where F is the corner of lines
     // a and a + 1, C that of b - 1 and b, and V that of a and b. With D = C - F and n the
@@ -357,44 +384,91 @@ private:
     // t = (n_b . D) / det with det = n_a x n_b; twice the triangle is -t (n_a . D). In double
     // precision about G's centre every term is off by a few units of 2^-53 of the squared
     // extent over det (at least the sine of the least turn), which RoundingSlack dwarfs.
+    [[gnu::always_inline]] __m128d Caps2(const Row& row, int32_t b) const
+    {
+        const __m128d cA = row.cA, sA = row.sA, fX = row.fX, fY = row.fY;
+        __m128d dx = _mm_sub_pd(_mm_loadu_pd(cornerX_ + b), fX), dy = _mm_sub_pd(_mm_loadu_pd(cornerY_ + b), fY);
+        __m128d cB = _mm_loadu_pd(cosine_ + b), sB = _mm_loadu_pd(sine_ + b);
+        __m128d hA = _mm_add_pd(_mm_mul_pd(cA, dx), _mm_mul_pd(sA, dy));
+        __m128d hB = _mm_add_pd(_mm_mul_pd(cB, dx), _mm_mul_pd(sB, dy));
+        __m128d det = _mm_sub_pd(_mm_mul_pd(cA, sB), _mm_mul_pd(sA, cB));
+        // Twice the area of F ... C.
+        __m128d part = _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(prefix_ + b), row.base),
+            _mm_sub_pd(_mm_mul_pd(dx, fY), _mm_mul_pd(dy, fX)));
+        return _mm_add_pd(_mm_div_pd(_mm_mul_pd(hA, hB), det), part);
+    }
+    // The caps of line a with the lines b to b + 3 in float; negative (or NaN) caps become 0.
+    [[gnu::always_inline]] __m128 Caps4(const Row& row, int32_t b) const
+    {
+        const __m128d minusHalf = _mm_set1_pd(-0.5);
+        __m128 low = _mm_cvtpd_ps(_mm_mul_pd(minusHalf, Caps2(row, b)));
+        __m128 high = _mm_cvtpd_ps(_mm_mul_pd(minusHalf, Caps2(row, b + 2)));
+        return _mm_max_ps(_mm_movelh_ps(low, high), _mm_setzero_ps());
+    }
+    // Row in 256-bit registers.
+    struct WideRow
+    {
+        __m256d cA, sA, fX, fY, base;
+    };
+    // Caps4 in 256-bit registers: the same operations lane by lane (and no fused multiply-add,
+    // which this target lacks), so the same caps bit for bit.
+    [[gnu::target("avx"), gnu::always_inline]] __m128 WideCaps4(const WideRow& row, int32_t b) const
+    {
+        const __m256d cA = row.cA, sA = row.sA, fX = row.fX, fY = row.fY;
+        __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(cornerX_ + b), fX), dy = _mm256_sub_pd(_mm256_loadu_pd(cornerY_ + b), fY);
+        __m256d cB = _mm256_loadu_pd(cosine_ + b), sB = _mm256_loadu_pd(sine_ + b);
+        __m256d hA = _mm256_add_pd(_mm256_mul_pd(cA, dx), _mm256_mul_pd(sA, dy));
+        __m256d hB = _mm256_add_pd(_mm256_mul_pd(cB, dx), _mm256_mul_pd(sB, dy));
+        __m256d det = _mm256_sub_pd(_mm256_mul_pd(cA, sB), _mm256_mul_pd(sA, cB));
+        __m256d part = _mm256_add_pd(_mm256_sub_pd(_mm256_loadu_pd(prefix_ + b), row.base),
+            _mm256_sub_pd(_mm256_mul_pd(dx, fY), _mm256_mul_pd(dy, fX)));
+        __m256d caps = _mm256_mul_pd(_mm256_set1_pd(-0.5), _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(hA, hB), det), part));
+        return _mm_max_ps(_mm256_cvtpd_ps(caps), _mm_setzero_ps());
+    }
+
+    // cap(a, b) also goes to columns_[b][a - b + kMaxReach]: a step of kMaxReach - 1 per b
+    // (all within the array, as b is at most a + kMaxReach + 1).
+    static constexpr int32_t kStep = kMaxReach - 1;
+
+    // Caps (a, b) to (a, b + 3) into the row and the columns (column at b's entry); returns
+    // the least of least and them.
+    [[gnu::always_inline]] __m128 StoreCaps4(int32_t a, int32_t b, float* column, __m128 caps, __m128 least)
+    {
+        _mm_storeu_ps(caps_[a] + (b - a - 1), caps);
+        _mm_store_ss(column, caps);
+        _mm_store_ss(column + kStep, _mm_shuffle_ps(caps, caps, 1));
+        _mm_store_ss(column + 2 * kStep, _mm_movehl_ps(caps, caps));
+        _mm_store_ss(column + 3 * kStep, _mm_shuffle_ps(caps, caps, 3));
+        return _mm_min_ps(least, caps);
+    }
+
+    // The caps of line a with the lines b in [begin, last), four lines at a time, and rowLeast_.
     void FillRow(int32_t a, int32_t begin, int32_t last)
     {
-        float* row = caps_[a]; // cap(a, b) at b - a - 1
-        const __m128d cA = _mm_set1_pd(cosine_[a]), sA = _mm_set1_pd(sine_[a]);
-        const __m128d fX = _mm_set1_pd(cornerX_[a + 1]), fY = _mm_set1_pd(cornerY_[a + 1]);
-        const __m128d base = _mm_set1_pd(prefix_[a + 1]), minusHalf = _mm_set1_pd(-0.5);
-        auto caps2 = [&](int32_t b) {
-            __m128d dx = _mm_sub_pd(_mm_loadu_pd(cornerX_ + b), fX), dy = _mm_sub_pd(_mm_loadu_pd(cornerY_ + b), fY);
-            __m128d cB = _mm_loadu_pd(cosine_ + b), sB = _mm_loadu_pd(sine_ + b);
-            __m128d hA = _mm_add_pd(_mm_mul_pd(cA, dx), _mm_mul_pd(sA, dy));
-            __m128d hB = _mm_add_pd(_mm_mul_pd(cB, dx), _mm_mul_pd(sB, dy));
-            __m128d det = _mm_sub_pd(_mm_mul_pd(cA, sB), _mm_mul_pd(sA, cB));
-            // Twice the area of F ... C.
-            __m128d part = _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(prefix_ + b), base), _mm_sub_pd(_mm_mul_pd(dx, fY), _mm_mul_pd(dy, fX)));
-            return _mm_mul_pd(minusHalf, _mm_add_pd(_mm_div_pd(_mm_mul_pd(hA, hB), det), part));
-        };
-        // Negative (or NaN) caps become 0.
-        const __m128 zero = _mm_setzero_ps();
-        auto caps4 = [&](int32_t b) {
-            __m128 low = _mm_cvtpd_ps(caps2(b)), high = _mm_cvtpd_ps(caps2(b + 2));
-            return _mm_max_ps(_mm_movelh_ps(low, high), zero);
-        };
-        // cap(a, b) also goes to columns_[b][a - b + kMaxReach]: a step of kMaxReach - 1 per b
-        // (all within the array, as b is at most a + kMaxReach + 1).
-        constexpr int32_t kStep = kMaxReach - 1;
+        const Row row = RowOf(a);
         float* column = &columns_[begin][a - begin + kMaxReach];
         __m128 least = _mm_set1_ps(kInfinity);
         int32_t b = begin;
         for (; b + 4 <= last; b += 4, column += 4 * kStep)
-        {
-            __m128 caps = caps4(b);
-            _mm_storeu_ps(row + (b - a - 1), caps);
-            _mm_store_ss(column, caps);
-            _mm_store_ss(column + kStep, _mm_shuffle_ps(caps, caps, 1));
-            _mm_store_ss(column + 2 * kStep, _mm_movehl_ps(caps, caps));
-            _mm_store_ss(column + 3 * kStep, _mm_shuffle_ps(caps, caps, 3));
-            least = _mm_min_ps(least, caps);
-        }
+            least = StoreCaps4(a, b, column, Caps4(row, b), least);
+        FinishRow(a, b, last, column, least);
+    }
+    // FillRow for processors with 256-bit registers.
+    [[gnu::target("avx")]] void FillRowWide(int32_t a, int32_t begin, int32_t last)
+    {
+        const WideRow row = {_mm256_set1_pd(cosine_[a]), _mm256_set1_pd(sine_[a]), _mm256_set1_pd(cornerX_[a + 1]),
+            _mm256_set1_pd(cornerY_[a + 1]), _mm256_set1_pd(prefix_[a + 1])};
+        float* column = &columns_[begin][a - begin + kMaxReach];
+        __m128 least = _mm_set1_ps(kInfinity);
+        int32_t b = begin;
+        for (; b + 4 <= last; b += 4, column += 4 * kStep)
+            least = StoreCaps4(a, b, column, WideCaps4(row, b), least);
+        FinishRow(a, b, last, column, least);
+    }
+    // The caps of line a with the lines from b on (fewer than four) and rowLeast_, with the
+    // least of the others.
+    [[gnu::always_inline]] void FinishRow(int32_t a, int32_t b, int32_t last, float* column, __m128 least)
+    {
         least = _mm_min_ps(least, _mm_movehl_ps(least, least));
         least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
         float rowLeast = _mm_cvtss_f32(least);
@@ -403,7 +477,10 @@ private:
             // The rest, two or four at a time (up to line last at most, which the arrays hold as
             // last is at most a + count_): the lines past last are worked out but not kept.
             alignas(16) float rest[4];
-            _mm_store_ps(rest, b + 2 < last ? caps4(b) : _mm_max_ps(_mm_cvtpd_ps(caps2(b)), zero));
+            const Row terms = RowOf(a);
+            _mm_store_ps(rest, b + 2 < last ? Caps4(terms, b)
+                                            : _mm_max_ps(_mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(-0.5), Caps2(terms, b))), _mm_setzero_ps()));
+            float* row = caps_[a];
             for (int32_t i = 0; b + i < last; ++i, column += kStep)
             {
                 row[b + i - a - 1] = rest[i];
@@ -820,26 +897,130 @@ private:
         TryBoxes();
     }
 
-    // The rectangles of four candidate lines a quarter turn apart, at every rotation the list
-    // has: one of them is close to the best for most glyphs (round ones included), so trying
-    // them first lets the bounds prune from the start. Trying a polygon early does not change
-    // the result, which is the least score, the first in enumeration order among equals.
-    void TryBoxes()
+    // Edge a to b of a polygon given by positions below the count in cyclic order, b unwrapped
+    // past a: whether the enumeration allows it, and its cap.
+    bool EdgeAllowed(int32_t a, int32_t b) const
     {
-        for (int32_t rotation = 0; rotation < kFullTurn / 4; rotation += 1 << codeShift_)
-            TryBox(rotation);
+        return a < lineCount_ ? caps_.InWindow(a, b) : caps_.InWindow(a - lineCount_, b - lineCount_);
+    }
+    float EdgeCap(int32_t a, int32_t b) const
+    {
+        return a < lineCount_ ? caps_.Get(a, b) : caps_.Get(a - lineCount_, b - lineCount_);
     }
 
-    void TryBox(int32_t rotation)
+    // From the box start, moves one line at a time to the line near it (within kReach
+    // positions, between its neighbours) that least sums its two caps while that lowers the
+    // sum, then tries the polygon it ends at when the search forms it, else the box. The caps
+    // make up the area, so this is most often close to the best polygon: one good polygon
+    // tried first costs less than trying several boxes. A polygon tried early only lowers the
+    // ceiling sooner: the result stays the least score, the first in enumeration order among
+    // equals.
+    void TryLoweredBox(const int32_t* start)
     {
-        for (int32_t m = 0; m < 4; ++m)
+        constexpr int32_t kReach = 2; // farther moves cost more than the earlier ceiling saves
+        int32_t n = lineCount_;
+        int32_t q[4] = {start[0], start[1], start[2], start[3]};
+        bool moved = false;
+        for (int32_t pass = 0, still = 0; still < 4 && pass < 16; ++pass)
         {
-            int32_t code = rotation + m * kFullTurn / 4;
-            int32_t q = FirstAtLeast(code);
-            if (q >= lineCount_ || codes_[q] != code)
-                return;
-            pick_[m] = q;
+            int32_t m = pass & 3;
+            int32_t a = q[(m + 3) & 3], c = q[m], b = q[(m + 1) & 3];
+            if (c < a)
+                c += n;
+            if (b < c)
+                b += n;
+            float least = EdgeCap(a, c) + EdgeCap(c, b);
+            int32_t at = c;
+            for (int32_t x = std::max(a + 1, c - kReach), end = std::min(b, c + kReach + 1); x < end; ++x)
+            {
+                if (!EdgeAllowed(a, x) || !EdgeAllowed(x, b))
+                    continue;
+                float sum = EdgeCap(a, x) + EdgeCap(x, b);
+                if (sum < least)
+                    least = sum, at = x;
+            }
+            if (at == c)
+                ++still;
+            else
+            {
+                still = 1;
+                moved = true;
+                q[m] = at >= n ? at - n : at;
+            }
         }
+        if (moved)
+        {
+            int32_t r = 0;
+            for (int32_t m = 1; m < 4; ++m)
+                if (q[m] < q[r])
+                    r = m;
+            for (int32_t m = 0; m < 4; ++m)
+                pick_[m] = q[(r + m) & 3];
+            if (PickEnumerated())
+            {
+                EvaluatePick();
+                return;
+            }
+        }
+        std::copy(start, start + 4, pick_);
+        EvaluatePick();
+    }
+
+    // Whether the quadrilateral of pick_ is one that the search forms: the first line among
+    // those Run starts from, every edge in its window, the third line where the first one's
+    // turns allow it (as in PrepareStart).
+    bool PickEnumerated() const
+    {
+        int32_t f = pick_[0], code = codes_[f];
+        if (code > shape_.turnMax)
+            return false;
+        for (int32_t m = 0; m < 4; ++m)
+            if (!caps_.InWindow(pick_[m], m < 3 ? pick_[m + 1] : f + lineCount_))
+                return false;
+        int32_t kLo = std::max(FirstAtLeast(code + lowOffset_[1]), f + 1);
+        int32_t kHi = firstAtLeast_[((code + highOffset_[1]) >> codeShift_) + 1] - 1;
+        return pick_[2] >= kLo && pick_[2] <= kHi;
+    }
+
+    // The rectangles of four candidate lines a quarter turn apart, at every rotation the list
+    // has: the one with the least caps is close to the best for most glyphs (round ones
+    // included), so trying it, lowered further, first lets the bounds prune from the start.
+    void TryBoxes()
+    {
+        int32_t box[4], least[4];
+        float leastCaps = kInfinity;
+        for (int32_t rotation = 0; rotation < kFullTurn / 4; rotation += 1 << codeShift_)
+        {
+            int32_t m = 0;
+            for (; m < 4; ++m)
+            {
+                int32_t code = rotation + m * kFullTurn / 4;
+                int32_t q = FirstAtLeast(code);
+                if (q >= lineCount_ || codes_[q] != code)
+                    break;
+                box[m] = q;
+            }
+            if (m < 4)
+                continue;
+            float caps = 0.0f;
+            for (m = 0; m < 4; ++m)
+            {
+                int32_t b = m < 3 ? box[m + 1] : box[0] + lineCount_;
+                if (!caps_.InWindow(box[m], b))
+                    break;
+                caps += caps_.Get(box[m], b);
+            }
+            if (m == 4 && caps < leastCaps)
+                leastCaps = caps, std::copy(box, box + 4, least);
+        }
+        if (leastCaps == kInfinity)
+            return;
+        TryLoweredBox(least);
+    }
+
+    // Evaluate for the quadrilateral of pick_, its first three corners worked out here.
+    void EvaluatePick()
+    {
         for (int32_t m = 0; m < 3; ++m)
             vertices_[m] = IntersectLines(lines_[pick_[m]], lines_[pick_[m + 1]]);
         Evaluate();
@@ -1088,10 +1269,10 @@ public:
     {
         // The start points extreme along x, x + y, y, y - x and their opposites: corners of
         // the outline's hull in counter-clockwise order. Four axes to a vector, each value
-        // taken as axis . p0 in float; the first curve wins ties.
-        const __m128 axisX[2] = {_mm_setr_ps(1, 1, 0, -1), _mm_setr_ps(-1, -1, 0, 1)};
-        const __m128 axisY[2] = {_mm_setr_ps(0, 1, 1, 1), _mm_setr_ps(0, -1, -1, -1)};
-        __m128 best[2] = {_mm_set1_ps(-kInfinity), _mm_set1_ps(-kInfinity)};
+        // taken as axis . p0 in float; the first curve wins ties. A value along an opposite
+        // axis is the negated value, bit for bit, so the opposite extremes are the least values.
+        const __m128 axisX = _mm_setr_ps(1, 1, 0, -1), axisY = _mm_setr_ps(0, 1, 1, 1);
+        __m128 high = _mm_set1_ps(-kInfinity), low = _mm_set1_ps(kInfinity);
         __m128 which[2] = {_mm_setzero_ps(), _mm_setzero_ps()}; // the winning curves' indices, as bits
         const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
         __m128 largest4 = _mm_setzero_ps(), unordered = _mm_setzero_ps();
@@ -1105,15 +1286,13 @@ public:
                 __m128 last = _mm_and_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&c.p2.x)), absMask);
                 largest4 = _mm_max_ps(largest4, _mm_max_ps(first, last));
                 unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(first, last));
-                const __m128 x = _mm_set1_ps(c.p0.x), y = _mm_set1_ps(c.p0.y);
+                __m128 value = _mm_add_ps(_mm_mul_ps(axisX, _mm_set1_ps(c.p0.x)), _mm_mul_ps(axisY, _mm_set1_ps(c.p0.y)));
+                __m128 up = _mm_cmpgt_ps(value, high), down = _mm_cmplt_ps(value, low);
                 const __m128 tag = _mm_castsi128_ps(_mm_set1_epi32(index));
-                for (int32_t h = 0; h < 2; ++h)
-                {
-                    __m128 value = _mm_add_ps(_mm_mul_ps(axisX[h], x), _mm_mul_ps(axisY[h], y));
-                    __m128 better = _mm_cmpgt_ps(value, best[h]);
-                    best[h] = _mm_max_ps(value, best[h]);
-                    which[h] = _mm_or_ps(_mm_and_ps(better, tag), _mm_andnot_ps(better, which[h]));
-                }
+                high = _mm_max_ps(value, high);
+                low = _mm_min_ps(value, low);
+                which[0] = _mm_or_ps(_mm_and_ps(up, tag), _mm_andnot_ps(up, which[0]));
+                which[1] = _mm_or_ps(_mm_and_ps(down, tag), _mm_andnot_ps(down, which[1]));
             }
         }
         // Without NaN coordinates the largest is the same whichever way the maxima are taken;
@@ -1130,7 +1309,7 @@ public:
         }
         largest_ = largest;
         // A curve that sets one extreme (all values NaN or none) sets all eight.
-        if (!std::isfinite(largest) || !(_mm_cvtss_f32(best[0]) > -kInfinity))
+        if (!std::isfinite(largest) || !(_mm_cvtss_f32(high) > -kInfinity))
             return false;
         alignas(16) int32_t winner[kCorners];
         _mm_store_si128(reinterpret_cast<__m128i*>(winner), _mm_castps_si128(which[0]));
@@ -1335,22 +1514,26 @@ float CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
 
 // Candidate lines: those whose edge between the corners with the previous and the next line
 // of the list (every line, or every second one) is longer than 1e-3. The support column is in
-// the layout of DirectionColumns. The candidates go to columns when given, else to candidates.
+// the layout of DirectionColumns. The candidates of every line go to columns, those of every
+// second line to candidates (the step is fixed at compile time: the loop that writes them out
+// runs for each candidate).
 struct LineColumns
 {
     alignas(16) float cosine[kDirectionCount + 4], sine[kDirectionCount + 4], support[kDirectionCount + 4];
 };
 
-int32_t SelectCandidates(const float fineSupport[kDirectionCount + 4], int32_t step, SupportLine* candidates,
+template <int32_t step>
+int32_t SelectCandidates(const float fineSupport[kDirectionCount + 4], SupportLine* candidates,
     uint8_t* codes, LineColumns* columns)
 {
+    static_assert(step == 1 || step == 2);
     int32_t count = kDirectionCount / step;
     const DirectionColumns& directions = Directions();
     const float* cosine = step == 1 ? directions.cosine : directions.coarseCosine;
     const float* sine = step == 1 ? directions.sine : directions.coarseSine;
     const float* support = fineSupport;
     alignas(16) float coarseSupport[kDirectionCount / 2 + 4];
-    if (step != 1)
+    if constexpr (step != 1)
     {
         for (int32_t k = 0; k < count; k += 4)
             _mm_storeu_ps(coarseSupport + 1 + k,
@@ -1380,7 +1563,7 @@ int32_t SelectCandidates(const float fineSupport[kDirectionCount + 4], int32_t s
         {
             int32_t i = k + 1 + __builtin_ctz(unsigned(mask));
             codes[candidateCount] = uint8_t(2 * (i - 1) * step);
-            if (columns != nullptr)
+            if constexpr (step == 1)
             {
                 columns->cosine[candidateCount] = cosine[i];
                 columns->sine[candidateCount] = sine[i];
@@ -1525,13 +1708,20 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
     const int32_t* curveCounts, const QuadraticBezier2* const* curveLists, double largest, Half* out)
 {
     constexpr int32_t kAttempts = 8;
+    // Neighbour indices round the polygon, without a division each time.
+    int32_t next[6], previous[6];
+    for (int32_t i = 0; i < n; ++i)
+    {
+        next[i] = i + 1 < n ? i + 1 : 0;
+        previous[i] = i > 0 ? i - 1 : n - 1;
+    }
     double nx[6], ny[6], offset[6];
     PointD corner[6];
     double extent = 0.0;
     for (int32_t i = 0; i < n; ++i)
     {
         const Point2& a = polygon[i];
-        const Point2& b = polygon[(i + 1) % n];
+        const Point2& b = polygon[next[i]];
         double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
         double length = std::sqrt(dx * dx + dy * dy);
         nx[i] = dy / length;
@@ -1540,10 +1730,16 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         corner[i] = {a.x, a.y};
         extent = std::max(extent, std::max(std::fabs(double(a.x)), std::fabs(double(a.y))));
     }
-    // The spacing of half floats around the polygon's largest coordinate.
-    int exponent = 0;
-    std::frexp(extent, &exponent);
-    double step = std::ldexp(1.0, exponent - 11);
+    // The spacing of half floats around the polygon's largest coordinate: 2^(e - 11) for
+    // extent = m 2^e, 1/2 <= m < 1 (e = 0 for zero and infinity). The extent is zero, infinite
+    // or a normal double (the magnitude of a float), so its exponent field gives e directly.
+    uint64_t extentBits = 0;
+    std::memcpy(&extentBits, &extent, sizeof extentBits);
+    int32_t field = int32_t(extentBits >> 52);
+    int32_t exponent = field == 0 || field == 0x7FF ? 0 : field - 1022;
+    uint64_t stepBits = uint64_t(exponent - 11 + 1023) << 52;
+    double step = 0.0;
+    std::memcpy(&step, &stepBits, sizeof step);
     for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
     {
         // Four coordinates at a time (out has room for six corners).
@@ -1566,8 +1762,8 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         for (int32_t i = 0; i < n; ++i)
         {
             const Point2& a = h[i];
-            const Point2& b = h[(i + 1) % n];
-            const Point2& c = h[(i + 2) % n];
+            const Point2& b = h[next[i]];
+            const Point2& c = h[next[next[i]]];
             if (Orientation(a, b, c) < 0)
                 return false;
             twiceArea += double(a.x) * b.y - double(b.x) * a.y;
@@ -1588,7 +1784,7 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         for (int32_t i = 0; i < n; ++i)
         {
             const Point2& a = h[i];
-            const Point2& b = h[(i + 1) % n];
+            const Point2& b = h[next[i]];
             mx[i] = double(b.y) - a.y, my[i] = -(double(b.x) - a.x);
             length[i] = std::sqrt(mx[i] * mx[i] + my[i] * my[i]);
             limit[i] = mx[i] * a.x + my[i] * a.y;
@@ -1651,7 +1847,7 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
             return true;
         for (int32_t i = 0; i < n; ++i)
         {
-            int32_t p = (i + n - 1) % n;
+            int32_t p = previous[i];
             double det = nx[p] * ny[i] - ny[p] * nx[i];
             corner[i] = {(offset[p] * ny[i] - ny[p] * offset[i]) / det, (nx[p] * offset[i] - offset[p] * nx[i]) / det};
         }
@@ -1981,8 +2177,8 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
     SupportLine fine[kDirectionCount], coarse[kDirectionCount / 2];
     uint8_t fineCodes[kDirectionCount], coarseCodes[kDirectionCount / 2];
     LineColumns fineColumns;
-    int32_t fineCount = SelectCandidates(support, 1, nullptr, fineCodes, &fineColumns);
-    int32_t coarseCount = SelectCandidates(support, 2, coarse, coarseCodes, nullptr);
+    int32_t fineCount = SelectCandidates<1>(support, nullptr, fineCodes, &fineColumns);
+    int32_t coarseCount = SelectCandidates<2>(support, coarse, coarseCodes, nullptr);
 
     // The searches in the order triangle, quadrilateral, pentagon, hexagon, each replacing the
     // result only with a lower score. The quadrilaterals run first because their best score
