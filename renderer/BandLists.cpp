@@ -332,25 +332,27 @@ int32_t CountBandMembers(int32_t band, float origin, float width, const AxisExte
 // The largest number of gathered curves in any one of n bands of the given width from origin, or
 // some number of at least limit once a band holds that many. The band around the point x is
 // counted first: it is likely the fullest, and a count that cannot win is left after one band.
+// The loads of nearby bands are alike, so the others follow outwards from it, the nearest below
+// and the nearest above together: both bands' tests share each load of the extents.
 int32_t CalcLargestGatheredLoad(
     int32_t n, float origin, float width, float x, const AxisExtents& extents, int32_t limit)
 {
     float place = (x - origin) / width;
     int32_t first = place >= 0.0f && place < float(n) ? int32_t(place) : 0;
     int32_t largest = CountBandMembers(first, origin, width, extents);
-    // The other bands in increasing order, two at a time: both bands' tests share each load of
-    // the extents.
-    int32_t band = first == 0 ? 1 : 0;
-    while (band < n && largest < limit)
+    int32_t below = first - 1;
+    int32_t above = first + 1;
+    while ((below >= 0 || above < n) && largest < limit)
     {
-        int32_t next = band + 1 == first ? band + 2 : band + 1;
-        if (next >= n)
+        // Two bands not counted yet, one of each side while both sides have some.
+        int32_t band = below >= 0 ? below-- : above++;
+        int32_t other = above < n ? above++ : below--;
+        if (other < 0)
             return std::max(largest, CountBandMembers(band, origin, width, extents));
         int32_t loads[2];
         CountGatheredPair(extents, CalcBandLow(band, origin, width), CalcBandHigh(band, origin, width),
-            CalcBandLow(next, origin, width), CalcBandHigh(next, origin, width), loads);
+            CalcBandLow(other, origin, width), CalcBandHigh(other, origin, width), loads);
         largest = std::max(largest, std::max(loads[0], loads[1]));
-        band = next + 1 == first ? next + 2 : next + 1;
     }
     return largest;
 }

@@ -904,7 +904,6 @@ private:
             lineCosine_[q] = line.cosine, lineSine_[q] = line.sine, lineSupport_[q] = line.support;
         }
         TryBoxes();
-        ImproveBest();
     }
 
     // Edge a to b of a polygon given by positions below the count in cyclic order, b unwrapped
@@ -918,19 +917,18 @@ private:
         return a < lineCount_ ? caps_.Get(a, b) : caps_.Get(a - lineCount_, b - lineCount_);
     }
 
-    // From the best box, moves one line at a time to the line near it (within kReach
+    // From the box start, moves one line at a time to the line near it (within kReach
     // positions, between its neighbours) that least sums its two caps while that lowers the
-    // sum, then tries the polygon it ends at
-    // (when the enumeration holds it: every edge in its window, the third line where the
-    // first one's turns allow it). A polygon tried early only lowers the ceiling sooner: the
-    // result stays the least score, the first in enumeration order among equals.
-    void ImproveBest()
+    // sum, then tries the polygon it ends at when the search forms it, else the box. The caps
+    // make up the area, so this is most often close to the best polygon: one good polygon
+    // tried first costs less than trying several boxes. A polygon tried early only lowers the
+    // ceiling sooner: the result stays the least score, the first in enumeration order among
+    // equals.
+    void TryLoweredBox(const int32_t* start)
     {
-        if (!found_)
-            return;
         constexpr int32_t kReach = 2; // farther moves cost more than the earlier ceiling saves
         int32_t n = lineCount_;
-        int32_t q[4] = {bestPick_[0], bestPick_[1], bestPick_[2], bestPick_[3]};
+        int32_t q[4] = {start[0], start[1], start[2], start[3]};
         bool moved = false;
         for (int32_t pass = 0, still = 0; still < 4 && pass < 16; ++pass)
         {
@@ -959,36 +957,74 @@ private:
                 q[m] = at >= n ? at - n : at;
             }
         }
-        if (!moved)
-            return;
-        int32_t r = 0;
-        for (int32_t m = 1; m < 4; ++m)
-            if (q[m] < q[r])
-                r = m;
-        for (int32_t m = 0; m < 4; ++m)
-            pick_[m] = q[(r + m) & 3];
-        int32_t f = pick_[0];
-        if (codes_[f] > shape_.turnMax)
-            return;
-        for (int32_t m = 0; m < 4; ++m)
-            if (!caps_.InWindow(pick_[m], m < 3 ? pick_[m + 1] : f + n))
+        if (moved)
+        {
+            int32_t r = 0;
+            for (int32_t m = 1; m < 4; ++m)
+                if (q[m] < q[r])
+                    r = m;
+            for (int32_t m = 0; m < 4; ++m)
+                pick_[m] = q[(r + m) & 3];
+            if (PickEnumerated())
+            {
+                EvaluatePick();
                 return;
-        int32_t code = codes_[f];
-        int32_t kLo = std::max(FirstAtLeast(code + lowOffset_[1]), f + 1);
-        int32_t kHi = firstAtLeast_[((code + highOffset_[1]) >> codeShift_) + 1] - 1;
-        if (pick_[2] < kLo || pick_[2] > kHi)
-            return;
+            }
+        }
+        std::copy(start, start + 4, pick_);
         EvaluatePick();
     }
 
+    // Whether the quadrilateral of pick_ is one that the search forms: the first line among
+    // those Run starts from, every edge in its window, the third line where the first one's
+    // turns allow it (as in PrepareStart).
+    bool PickEnumerated() const
+    {
+        int32_t f = pick_[0], code = codes_[f];
+        if (code > shape_.turnMax)
+            return false;
+        for (int32_t m = 0; m < 4; ++m)
+            if (!caps_.InWindow(pick_[m], m < 3 ? pick_[m + 1] : f + lineCount_))
+                return false;
+        int32_t kLo = std::max(FirstAtLeast(code + lowOffset_[1]), f + 1);
+        int32_t kHi = firstAtLeast_[((code + highOffset_[1]) >> codeShift_) + 1] - 1;
+        return pick_[2] >= kLo && pick_[2] <= kHi;
+    }
+
     // The rectangles of four candidate lines a quarter turn apart, at every rotation the list
-    // has: one of them is close to the best for most glyphs (round ones included), so trying
-    // them first lets the bounds prune from the start. Trying a polygon early does not change
-    // the result, which is the least score, the first in enumeration order among equals.
+    // has: the one with the least caps is close to the best for most glyphs (round ones
+    // included), so trying it, lowered further, first lets the bounds prune from the start.
     void TryBoxes()
     {
+        int32_t box[4], least[4];
+        float leastCaps = kInfinity;
         for (int32_t rotation = 0; rotation < kFullTurn / 4; rotation += 1 << codeShift_)
-            TryBox(rotation);
+        {
+            int32_t m = 0;
+            for (; m < 4; ++m)
+            {
+                int32_t code = rotation + m * kFullTurn / 4;
+                int32_t q = FirstAtLeast(code);
+                if (q >= lineCount_ || codes_[q] != code)
+                    break;
+                box[m] = q;
+            }
+            if (m < 4)
+                continue;
+            float caps = 0.0f;
+            for (m = 0; m < 4; ++m)
+            {
+                int32_t b = m < 3 ? box[m + 1] : box[0] + lineCount_;
+                if (!caps_.InWindow(box[m], b))
+                    break;
+                caps += caps_.Get(box[m], b);
+            }
+            if (m == 4 && caps < leastCaps)
+                leastCaps = caps, std::copy(box, box + 4, least);
+        }
+        if (leastCaps == kInfinity)
+            return;
+        TryLoweredBox(least);
     }
 
     // Evaluate for the quadrilateral of pick_, its first three corners worked out here.
@@ -997,19 +1033,6 @@ private:
         for (int32_t m = 0; m < 3; ++m)
             vertices_[m] = IntersectLines(lines_[pick_[m]], lines_[pick_[m + 1]]);
         Evaluate();
-    }
-
-    void TryBox(int32_t rotation)
-    {
-        for (int32_t m = 0; m < 4; ++m)
-        {
-            int32_t code = rotation + m * kFullTurn / 4;
-            int32_t q = FirstAtLeast(code);
-            if (q >= lineCount_ || codes_[q] != code)
-                return;
-            pick_[m] = q;
-        }
-        EvaluatePick();
     }
 
     // The corners of the current first and third lines with the four last lines from
@@ -1255,10 +1278,10 @@ public:
     {
         // The start points extreme along x, x + y, y, y - x and their opposites: corners of
         // the outline's hull in counter-clockwise order. Four axes to a vector, each value
-        // taken as axis . p0 in float; the first curve wins ties.
-        const __m128 axisX[2] = {_mm_setr_ps(1, 1, 0, -1), _mm_setr_ps(-1, -1, 0, 1)};
-        const __m128 axisY[2] = {_mm_setr_ps(0, 1, 1, 1), _mm_setr_ps(0, -1, -1, -1)};
-        __m128 best[2] = {_mm_set1_ps(-kInfinity), _mm_set1_ps(-kInfinity)};
+        // taken as axis . p0 in float; the first curve wins ties. A value along an opposite
+        // axis is the negated value, bit for bit, so the opposite extremes are the least values.
+        const __m128 axisX = _mm_setr_ps(1, 1, 0, -1), axisY = _mm_setr_ps(0, 1, 1, 1);
+        __m128 high = _mm_set1_ps(-kInfinity), low = _mm_set1_ps(kInfinity);
         __m128 which[2] = {_mm_setzero_ps(), _mm_setzero_ps()}; // the winning curves' indices, as bits
         const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
         __m128 largest4 = _mm_setzero_ps(), unordered = _mm_setzero_ps();
@@ -1272,15 +1295,13 @@ public:
                 __m128 last = _mm_and_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&c.p2.x)), absMask);
                 largest4 = _mm_max_ps(largest4, _mm_max_ps(first, last));
                 unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(first, last));
-                const __m128 x = _mm_set1_ps(c.p0.x), y = _mm_set1_ps(c.p0.y);
+                __m128 value = _mm_add_ps(_mm_mul_ps(axisX, _mm_set1_ps(c.p0.x)), _mm_mul_ps(axisY, _mm_set1_ps(c.p0.y)));
+                __m128 up = _mm_cmpgt_ps(value, high), down = _mm_cmplt_ps(value, low);
                 const __m128 tag = _mm_castsi128_ps(_mm_set1_epi32(index));
-                for (int32_t h = 0; h < 2; ++h)
-                {
-                    __m128 value = _mm_add_ps(_mm_mul_ps(axisX[h], x), _mm_mul_ps(axisY[h], y));
-                    __m128 better = _mm_cmpgt_ps(value, best[h]);
-                    best[h] = _mm_max_ps(value, best[h]);
-                    which[h] = _mm_or_ps(_mm_and_ps(better, tag), _mm_andnot_ps(better, which[h]));
-                }
+                high = _mm_max_ps(value, high);
+                low = _mm_min_ps(value, low);
+                which[0] = _mm_or_ps(_mm_and_ps(up, tag), _mm_andnot_ps(up, which[0]));
+                which[1] = _mm_or_ps(_mm_and_ps(down, tag), _mm_andnot_ps(down, which[1]));
             }
         }
         // Without NaN coordinates the largest is the same whichever way the maxima are taken;
@@ -1297,7 +1318,7 @@ public:
         }
         largest_ = largest;
         // A curve that sets one extreme (all values NaN or none) sets all eight.
-        if (!std::isfinite(largest) || !(_mm_cvtss_f32(best[0]) > -kInfinity))
+        if (!std::isfinite(largest) || !(_mm_cvtss_f32(high) > -kInfinity))
             return false;
         alignas(16) int32_t winner[kCorners];
         _mm_store_si128(reinterpret_cast<__m128i*>(winner), _mm_castps_si128(which[0]));
@@ -1502,22 +1523,26 @@ float CalcSupportLines(int32_t glyphCount, const int32_t* curveCounts,
 
 // Candidate lines: those whose edge between the corners with the previous and the next line
 // of the list (every line, or every second one) is longer than 1e-3. The support column is in
-// the layout of DirectionColumns. The candidates go to columns when given, else to candidates.
+// the layout of DirectionColumns. The candidates of every line go to columns, those of every
+// second line to candidates (the step is fixed at compile time: the loop that writes them out
+// runs for each candidate).
 struct LineColumns
 {
     alignas(16) float cosine[kDirectionCount + 4], sine[kDirectionCount + 4], support[kDirectionCount + 4];
 };
 
-int32_t SelectCandidates(const float fineSupport[kDirectionCount + 4], int32_t step, SupportLine* candidates,
+template <int32_t step>
+int32_t SelectCandidates(const float fineSupport[kDirectionCount + 4], SupportLine* candidates,
     uint8_t* codes, LineColumns* columns)
 {
+    static_assert(step == 1 || step == 2);
     int32_t count = kDirectionCount / step;
     const DirectionColumns& directions = Directions();
     const float* cosine = step == 1 ? directions.cosine : directions.coarseCosine;
     const float* sine = step == 1 ? directions.sine : directions.coarseSine;
     const float* support = fineSupport;
     alignas(16) float coarseSupport[kDirectionCount / 2 + 4];
-    if (step != 1)
+    if constexpr (step != 1)
     {
         for (int32_t k = 0; k < count; k += 4)
             _mm_storeu_ps(coarseSupport + 1 + k,
@@ -1547,7 +1572,7 @@ int32_t SelectCandidates(const float fineSupport[kDirectionCount + 4], int32_t s
         {
             int32_t i = k + 1 + __builtin_ctz(unsigned(mask));
             codes[candidateCount] = uint8_t(2 * (i - 1) * step);
-            if (columns != nullptr)
+            if constexpr (step == 1)
             {
                 columns->cosine[candidateCount] = cosine[i];
                 columns->sine[candidateCount] = sine[i];
@@ -1692,13 +1717,20 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
     const int32_t* curveCounts, const QuadraticBezier2* const* curveLists, double largest, Half* out)
 {
     constexpr int32_t kAttempts = 8;
+    // Neighbour indices round the polygon, without a division each time.
+    int32_t next[6], previous[6];
+    for (int32_t i = 0; i < n; ++i)
+    {
+        next[i] = i + 1 < n ? i + 1 : 0;
+        previous[i] = i > 0 ? i - 1 : n - 1;
+    }
     double nx[6], ny[6], offset[6];
     PointD corner[6];
     double extent = 0.0;
     for (int32_t i = 0; i < n; ++i)
     {
         const Point2& a = polygon[i];
-        const Point2& b = polygon[(i + 1) % n];
+        const Point2& b = polygon[next[i]];
         double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
         double length = std::sqrt(dx * dx + dy * dy);
         nx[i] = dy / length;
@@ -1707,10 +1739,16 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         corner[i] = {a.x, a.y};
         extent = std::max(extent, std::max(std::fabs(double(a.x)), std::fabs(double(a.y))));
     }
-    // The spacing of half floats around the polygon's largest coordinate.
-    int exponent = 0;
-    std::frexp(extent, &exponent);
-    double step = std::ldexp(1.0, exponent - 11);
+    // The spacing of half floats around the polygon's largest coordinate: 2^(e - 11) for
+    // extent = m 2^e, 1/2 <= m < 1 (e = 0 for zero and infinity). The extent is zero, infinite
+    // or a normal double (the magnitude of a float), so its exponent field gives e directly.
+    uint64_t extentBits = 0;
+    std::memcpy(&extentBits, &extent, sizeof extentBits);
+    int32_t field = int32_t(extentBits >> 52);
+    int32_t exponent = field == 0 || field == 0x7FF ? 0 : field - 1022;
+    uint64_t stepBits = uint64_t(exponent - 11 + 1023) << 52;
+    double step = 0.0;
+    std::memcpy(&step, &stepBits, sizeof step);
     for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
     {
         // Four coordinates at a time (out has room for six corners).
@@ -1733,8 +1771,8 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         for (int32_t i = 0; i < n; ++i)
         {
             const Point2& a = h[i];
-            const Point2& b = h[(i + 1) % n];
-            const Point2& c = h[(i + 2) % n];
+            const Point2& b = h[next[i]];
+            const Point2& c = h[next[next[i]]];
             if (Orientation(a, b, c) < 0)
                 return false;
             twiceArea += double(a.x) * b.y - double(b.x) * a.y;
@@ -1755,7 +1793,7 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
         for (int32_t i = 0; i < n; ++i)
         {
             const Point2& a = h[i];
-            const Point2& b = h[(i + 1) % n];
+            const Point2& b = h[next[i]];
             mx[i] = double(b.y) - a.y, my[i] = -(double(b.x) - a.x);
             length[i] = std::sqrt(mx[i] * mx[i] + my[i] * my[i]);
             limit[i] = mx[i] * a.x + my[i] * a.y;
@@ -1818,7 +1856,7 @@ bool StoreContainingPolygon(int32_t n, const Point2* polygon, int32_t glyphCount
             return true;
         for (int32_t i = 0; i < n; ++i)
         {
-            int32_t p = (i + n - 1) % n;
+            int32_t p = previous[i];
             double det = nx[p] * ny[i] - ny[p] * nx[i];
             corner[i] = {(offset[p] * ny[i] - ny[p] * offset[i]) / det, (nx[p] * offset[i] - offset[p] * nx[i]) / det};
         }
@@ -2148,8 +2186,8 @@ uint16_t FitPolygon(int32_t glyphCount, const int32_t* curveCounts,
     SupportLine fine[kDirectionCount], coarse[kDirectionCount / 2];
     uint8_t fineCodes[kDirectionCount], coarseCodes[kDirectionCount / 2];
     LineColumns fineColumns;
-    int32_t fineCount = SelectCandidates(support, 1, nullptr, fineCodes, &fineColumns);
-    int32_t coarseCount = SelectCandidates(support, 2, coarse, coarseCodes, nullptr);
+    int32_t fineCount = SelectCandidates<1>(support, nullptr, fineCodes, &fineColumns);
+    int32_t coarseCount = SelectCandidates<2>(support, coarse, coarseCodes, nullptr);
 
     // The searches in the order triangle, quadrilateral, pentagon, hexagon, each replacing the
     // result only with a lower score. The quadrilaterals run first because their best score
