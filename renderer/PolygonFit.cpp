@@ -368,36 +368,55 @@ private:
 
     // What Caps2 takes from line a (set apart, as the stores of caps could hold any type for
     // all the compiler knows).
-    struct Row
+    // What the caps of line a take from it, in registers of type V (set apart, as the stores of
+    // caps could hold any type for all the compiler knows).
+    template <typename V>
+    struct RowTerms
     {
-        __m128d cA, sA, fX, fY, base;
+        V cA, sA, fX, fY, base;
     };
+    // The register types without the attributes of __m128d and __m256d, which a template
+    // argument would drop.
+    typedef double Doubles2 __attribute__((vector_size(16)));
+    typedef double Doubles4 __attribute__((vector_size(32)));
+    using Row = RowTerms<Doubles2>;
+    using WideRow = RowTerms<Doubles4>;
     Row RowOf(int32_t a) const
     {
         return {_mm_set1_pd(cosine_[a]), _mm_set1_pd(sine_[a]), _mm_set1_pd(cornerX_[a + 1]), _mm_set1_pd(cornerY_[a + 1]),
             _mm_set1_pd(prefix_[a + 1])};
     }
 
-    // Twice the caps of line a (row) with the lines b and b + 1, negated.
+    // Twice the caps of line a (row) with lines b (their corner cX, cY, normal cB, sB and
+    // prefix_), negated, lane by lane (out, as a return of the wider registers would change
+    // the calling convention where they are not known).
     //
     // The cap is the triangle F V C less G's part F ... C of it, where F is the corner of lines
     // a and a + 1, C that of b - 1 and b, and V that of a and b. With D = C - F and n the
     // lines' normals: as F is on line a, V = F + t (-n_a.y, n_a.x), and as C is on line b,
     // t = (n_b . D) / det with det = n_a x n_b; twice the triangle is -t (n_a . D). In double
     // precision about G's centre every term is off by a few units of 2^-53 of the squared
-    // extent over det (at least the sine of the least turn), which RoundingSlack dwarfs.
+    // extent over det (at least the sine of the least turn), which RoundingSlack dwarfs. The
+    // operations are the same in every register width (and none fuses a multiply with an
+    // add), so all give the same caps bit for bit.
+    template <typename V>
+    [[gnu::always_inline]] static void TwiceCaps(const RowTerms<V>& row, const V& cX, const V& cY, const V& cB,
+        const V& sB, const V& prefixB, V& out)
+    {
+        V dx = cX - row.fX, dy = cY - row.fY;
+        V hA = row.cA * dx + row.sA * dy;
+        V hB = cB * dx + sB * dy;
+        V det = row.cA * sB - row.sA * cB;
+        // Twice the area of F ... C.
+        V part = (prefixB - row.base) + (dx * row.fY - dy * row.fX);
+        out = hA * hB / det + part;
+    }
     [[gnu::always_inline]] __m128d Caps2(const Row& row, int32_t b) const
     {
-        const __m128d cA = row.cA, sA = row.sA, fX = row.fX, fY = row.fY;
-        __m128d dx = _mm_sub_pd(_mm_loadu_pd(cornerX_ + b), fX), dy = _mm_sub_pd(_mm_loadu_pd(cornerY_ + b), fY);
-        __m128d cB = _mm_loadu_pd(cosine_ + b), sB = _mm_loadu_pd(sine_ + b);
-        __m128d hA = _mm_add_pd(_mm_mul_pd(cA, dx), _mm_mul_pd(sA, dy));
-        __m128d hB = _mm_add_pd(_mm_mul_pd(cB, dx), _mm_mul_pd(sB, dy));
-        __m128d det = _mm_sub_pd(_mm_mul_pd(cA, sB), _mm_mul_pd(sA, cB));
-        // Twice the area of F ... C.
-        __m128d part = _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(prefix_ + b), row.base),
-            _mm_sub_pd(_mm_mul_pd(dx, fY), _mm_mul_pd(dy, fX)));
-        return _mm_add_pd(_mm_div_pd(_mm_mul_pd(hA, hB), det), part);
+        Doubles2 twice;
+        TwiceCaps<Doubles2>(row, _mm_loadu_pd(cornerX_ + b), _mm_loadu_pd(cornerY_ + b), _mm_loadu_pd(cosine_ + b),
+            _mm_loadu_pd(sine_ + b), _mm_loadu_pd(prefix_ + b), twice);
+        return twice;
     }
     // The caps of line a with the lines b to b + 3 in float; negative (or NaN) caps become 0.
     [[gnu::always_inline]] __m128 Caps4(const Row& row, int32_t b) const
@@ -407,25 +426,13 @@ private:
         __m128 high = _mm_cvtpd_ps(_mm_mul_pd(minusHalf, Caps2(row, b + 2)));
         return _mm_max_ps(_mm_movelh_ps(low, high), _mm_setzero_ps());
     }
-    // Row in 256-bit registers.
-    struct WideRow
-    {
-        __m256d cA, sA, fX, fY, base;
-    };
-    // Caps4 in 256-bit registers: the same operations lane by lane (and no fused multiply-add,
-    // which this target lacks), so the same caps bit for bit.
+    // Caps4 in 256-bit registers.
     [[gnu::target("avx"), gnu::always_inline]] __m128 WideCaps4(const WideRow& row, int32_t b) const
     {
-        const __m256d cA = row.cA, sA = row.sA, fX = row.fX, fY = row.fY;
-        __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(cornerX_ + b), fX), dy = _mm256_sub_pd(_mm256_loadu_pd(cornerY_ + b), fY);
-        __m256d cB = _mm256_loadu_pd(cosine_ + b), sB = _mm256_loadu_pd(sine_ + b);
-        __m256d hA = _mm256_add_pd(_mm256_mul_pd(cA, dx), _mm256_mul_pd(sA, dy));
-        __m256d hB = _mm256_add_pd(_mm256_mul_pd(cB, dx), _mm256_mul_pd(sB, dy));
-        __m256d det = _mm256_sub_pd(_mm256_mul_pd(cA, sB), _mm256_mul_pd(sA, cB));
-        __m256d part = _mm256_add_pd(_mm256_sub_pd(_mm256_loadu_pd(prefix_ + b), row.base),
-            _mm256_sub_pd(_mm256_mul_pd(dx, fY), _mm256_mul_pd(dy, fX)));
-        __m256d caps = _mm256_mul_pd(_mm256_set1_pd(-0.5), _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(hA, hB), det), part));
-        return _mm_max_ps(_mm256_cvtpd_ps(caps), _mm_setzero_ps());
+        Doubles4 twice;
+        TwiceCaps<Doubles4>(row, _mm256_loadu_pd(cornerX_ + b), _mm256_loadu_pd(cornerY_ + b), _mm256_loadu_pd(cosine_ + b),
+            _mm256_loadu_pd(sine_ + b), _mm256_loadu_pd(prefix_ + b), twice);
+        return _mm_max_ps(_mm256_cvtpd_ps(_mm256_mul_pd(_mm256_set1_pd(-0.5), twice)), _mm_setzero_ps());
     }
 
     // cap(a, b) also goes to columns_[b][a - b + kMaxReach]: a step of kMaxReach - 1 per b
