@@ -188,9 +188,13 @@ TEST_F(CurveTexelsTest, HalfTexelsHoldEachCurvesOwnHalves)
         int32_t cursor[2] = {61, 0};
         std::vector<uint64_t> texels(size_t(size[0]) * size[1], 0);
         ASSERT_TRUE(WriteCurveTexels(count, curves.data(), texels.data(), kTexelFormatHalf, size, cursor, workspace.get()));
+        // Each value converted on its own, by the one-value rule.
         auto halves = [](float a, float b, float c, float d) {
             Half converted[4];
-            FloatsToHalves(converted, a, b, c, d);
+            FloatToHalf(converted[0], a);
+            FloatToHalf(converted[1], b);
+            FloatToHalf(converted[2], c);
+            FloatToHalf(converted[3], d);
             uint64_t bits;
             std::memcpy(&bits, converted, sizeof(bits));
             return bits;
