@@ -1,9 +1,9 @@
 // Compiling a large picture album (parse, resolve, fill layers, stroke meshes, compression and
 // the album bytes) at three sizes: time per curve against n log n, and the peak memory of a
 // process that compiles each size once.
-#include "compiler/MorvelDocument.h"
-#include "compiler/OutputStream.h"
-#include "compiler/PictureAlbum.h"
+#include "compiler/morvel/MorvelDocument.h"
+#include "compiler/album/OutputStream.h"
+#include "compiler/album/PictureAlbum.h"
 
 #include <benchmark/benchmark.h>
 

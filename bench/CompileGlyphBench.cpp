@@ -1,10 +1,10 @@
 // Compiling every glyph of a real font into curve texels, band texels and a layer record, against
 // FreeType rendering the same glyphs as 64-pixel anti-aliased bitmaps.
-#include "renderer/BandLists.h"
-#include "renderer/BandTexels.h"
-#include "renderer/CurveTexels.h"
-#include "renderer/GlyphCompile.h"
-#include "renderer/PolygonFit.h"
+#include "renderer/compile/BandLists.h"
+#include "renderer/compile/BandTexels.h"
+#include "renderer/compile/CurveTexels.h"
+#include "renderer/compile/GlyphCompile.h"
+#include "renderer/compile/PolygonFit.h"
 #include "support/FreeTypeOutlines.h"
 
 #include <benchmark/benchmark.h>

@@ -2,10 +2,10 @@
 // run entry point, against memcpy of the same number of output bytes in the same run. Reports
 // quads per second, output bytes per second and "vs_memcpy", the writer's bandwidth as a
 // fraction of memcpy's measured right after it over the same number of runs.
-#include "renderer/DataFileValidate.h"
-#include "renderer/FontFile.h"
-#include "renderer/GlyphGeometry.h"
-#include "renderer/GlyphVertex.h"
+#include "renderer/data/DataFileValidate.h"
+#include "renderer/data/FontFile.h"
+#include "renderer/geometry/GlyphGeometry.h"
+#include "renderer/geometry/GlyphVertex.h"
 #include "support/FontBuilder.h"
 #include "support/PeerTiming.h"
 

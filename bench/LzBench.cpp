@@ -2,7 +2,7 @@
 // bytes in the same run. Each benchmark reports bytes per second of uncompressed data, the
 // compressed size as a fraction of the input ("ratio"), and, for ours, the throughput relative
 // to LZ4's measured right after it on the same blocks ("vs_lz4").
-#include "base/LzBlock.h"
+#include "base/lz/LzBlock.h"
 #include "support/PeerTiming.h"
 #include "support/TexelBlocks.h"
 

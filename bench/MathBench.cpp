@@ -1,8 +1,8 @@
 // Scalar math and half conversions against their peers (libm, the F16C instructions), each
 // peer timed in the same run over the same inputs. Every benchmark reports its own and the
 // peer's nanoseconds per value and the ratio peer / vorn (above 1: vorn is faster).
-#include "base/Half.h"
-#include "base/ScalarMath.h"
+#include "base/math/Half.h"
+#include "base/math/ScalarMath.h"
 
 #include <chrono>
 #include <cmath>

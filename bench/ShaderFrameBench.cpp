@@ -2,12 +2,12 @@
 // 24 pixels per em) drawn by our pixel shader from curve and band textures, against the same
 // text drawn the conventional way: textured quads from a FreeType-rasterised glyph atlas.
 // Run it once more with LP_NUM_THREADS=1 for the ratio on one rasteriser thread.
-#include "base/Half.h"
-#include "renderer/DataFileTextures.h"
-#include "renderer/DataFileValidate.h"
-#include "renderer/FontFile.h"
-#include "renderer/GlyphGeometry.h"
-#include "renderer/RenderFlags.h"
+#include "base/math/Half.h"
+#include "renderer/data/DataFileTextures.h"
+#include "renderer/data/DataFileValidate.h"
+#include "renderer/data/FontFile.h"
+#include "renderer/geometry/GlyphGeometry.h"
+#include "renderer/shader/RenderFlags.h"
 #include "support/FontOutlines.h"
 #include "support/GlHarness.h"
 #include "support/GlyphScene.h"

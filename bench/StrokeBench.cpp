@@ -5,7 +5,7 @@
 // rasterising). Each run times vorn's count and build of the stroke (and its build alone), then
 // each cairo form over the same number of iterations, and reports the times and the ratios
 // cairo / vorn count and build (above 1: vorn is faster).
-#include "renderer/GlyphVertex.h"
+#include "renderer/geometry/GlyphVertex.h"
 #include "support/StrokeCoverage.h"
 #include "support/StrokePaths.h"
 #include "vector/Stroke.h"

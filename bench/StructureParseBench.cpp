@@ -2,9 +2,9 @@
 // data, written as JSON, into its DOM. Both run the same number of times in one benchmark run;
 // each reports megabytes of its own text per second, and the ratio vorn / peer (the goal is at
 // least 0.5).
-#include "base/InlineString.h"
-#include "base/StructureDocument.h"
-#include "base/ValueNode.h"
+#include "base/text/InlineString.h"
+#include "base/structure/StructureDocument.h"
+#include "base/structure/ValueNode.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,10 +3,10 @@
 // same run. Each side is timed once over the whole list: our compile in this process (read,
 // resolve, fills, stroke meshes, compression, album bytes) and as one vorn-compile process per
 // icon, and the peer as one rsvg-convert process per icon, as it is used.
-#include "compiler/MorvelDocument.h"
-#include "compiler/OutputStream.h"
-#include "compiler/PictureAlbum.h"
-#include "compiler/SvgReader.h"
+#include "compiler/morvel/MorvelDocument.h"
+#include "compiler/album/OutputStream.h"
+#include "compiler/album/PictureAlbum.h"
+#include "compiler/svg/SvgReader.h"
 #include "support/IconCorpus.h"
 #include "support/PeerTiming.h"
 

@@ -3,7 +3,7 @@
 // paragraph levels, run count and the visual runs); both report characters per second and the
 // ratio vorn / peer is printed at the end. LayoutString adds glyph mapping through one font and
 // the substitution passes; it has no peer.
-#include "renderer/TextAnalysis.h"
+#include "renderer/text/TextAnalysis.h"
 #include "support/FontBuilder.h"
 
 #include <cstdio>

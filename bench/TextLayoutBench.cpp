@@ -4,11 +4,11 @@
 // (positions only, one shaping run per text). Our font is the same TrueType font converted by
 // the font converter (every glyph compiled, its 'kern' pairs kept).
 // Reported: glyphs per second for both, and "vs_harfbuzz", our rate over HarfBuzz's.
-#include "renderer/DataFileValidate.h"
-#include "renderer/FontFile.h"
-#include "renderer/LineBreaking.h"
-#include "renderer/LineGeometry.h"
-#include "renderer/TextAnalysis.h"
+#include "renderer/data/DataFileValidate.h"
+#include "renderer/data/FontFile.h"
+#include "renderer/text/LineBreaking.h"
+#include "renderer/text/LineGeometry.h"
+#include "renderer/text/TextAnalysis.h"
 #include "tools/fonts/FontConvert.h"
 
 #include <benchmark/benchmark.h>

@@ -25,10 +25,29 @@ if(VORN_WERROR)
   list(APPEND VORN_PRODUCT_FLAGS -Werror)
 endif()
 
-# One static library per subsystem folder; a folder with no sources yet makes no target.
+# One static library per subsystem: vorn_library(target dir FOLDERS concern... DEPS lib...).
+# Each concern folder is listed here so that moving one shows in the subsystem's own line; a
+# source file outside the listed folders stops the configure step instead of dropping silently
+# out of the build. "." names the subsystem folder itself. A subsystem with no sources yet
+# makes no target.
 function(vorn_library target dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "FOLDERS;DEPS")
+  set(sources)
+  foreach(folder IN LISTS arg_FOLDERS)
+    set(path ${CMAKE_SOURCE_DIR}/${dir})
+    if(NOT folder STREQUAL ".")
+      string(APPEND path /${folder})
+    endif()
+    file(GLOB found CONFIGURE_DEPENDS ${path}/*.cpp ${path}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  file(GLOB_RECURSE everything CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  foreach(f IN LISTS everything)
+    if(NOT f IN_LIST sources)
+      message(FATAL_ERROR "${f} lies in no folder that ${target} lists")
+    endif()
+  endforeach()
   vorn_platform_filter(sources ${sources})
   set(has_cpp FALSE)
   foreach(f IN LISTS sources)
@@ -42,7 +61,7 @@ function(vorn_library target dir)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${VORN_PRODUCT_FLAGS})
-  foreach(dep IN LISTS ARGN)
+  foreach(dep IN LISTS arg_DEPS)
     if(TARGET ${dep})
       target_link_libraries(${target} PUBLIC ${dep})
     endif()

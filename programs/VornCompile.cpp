@@ -1,5 +1,5 @@
 // vorn-compile: compiles an SVG or Morvel drawing into an album file and/or Morvel text.
-#include "compiler/CompilerDriver.h"
+#include "compiler/driver/CompilerDriver.h"
 
 #include <cstdio>
 

@@ -3,8 +3,8 @@
 //
 //   vorn-font-convert input.ttf output.vorn [-poly-vertex-count n] [-poly-edge-factor x]
 //                     [-max-band-count n] [-compress]
-#include "base/DiskFile.h"
-#include "base/LiteralReaders.h"
+#include "base/files/DiskFile.h"
+#include "base/structure/LiteralReaders.h"
 #include "tools/fonts/FontConvert.h"
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Self-check of the base library, the main job until the compiler and the viewer exist: runs a
 // few of its operations and prints what they give, returning 1 when one disagrees.
-#include "base/Affine3.h"
-#include "base/Half.h"
-#include "base/ResultCode.h"
-#include "base/ScalarMath.h"
+#include "base/math/Affine3.h"
+#include "base/math/Half.h"
+#include "base/errors/ResultCode.h"
+#include "base/math/ScalarMath.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,14 +1,14 @@
 #include "vector/FillGeometry.h"
 
-#include "base/Half.h"
-#include "base/ScalarMath.h"
-#include "renderer/BandLists.h"
-#include "renderer/GeometryWriterVariants.h"
-#include "renderer/GlyphVertex.h"
-#include "renderer/LayerCompile.h"
-#include "renderer/PolygonFit.h"
-#include "renderer/PrimitiveWriter.h"
-#include "renderer/TriangulationTable.h"
+#include "base/math/Half.h"
+#include "base/math/ScalarMath.h"
+#include "renderer/compile/BandLists.h"
+#include "renderer/geometry/GeometryWriterVariants.h"
+#include "renderer/geometry/GlyphVertex.h"
+#include "renderer/compile/LayerCompile.h"
+#include "renderer/compile/PolygonFit.h"
+#include "renderer/geometry/PrimitiveWriter.h"
+#include "renderer/geometry/TriangulationTable.h"
 #include "vector/VectorWriters.h"
 
 #include <algorithm>

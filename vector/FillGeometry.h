@@ -3,12 +3,12 @@
 // gradient, curve and band texels in the caller's textures and one quad or bounding polygon in
 // the caller's geometry. The outline is scaled into the unit square first, so the texels do not
 // depend on the shape's size. Count first (CountFillGeometry), then build.
-#include "base/Bezier.h"
-#include "base/ResultCode.h"
-#include "renderer/CurveWorkspace.h"
-#include "renderer/GeometryBuffer.h"
-#include "renderer/GeometryBuilderTable.h"
-#include "renderer/TextureBuffer.h"
+#include "base/geometry/Bezier.h"
+#include "base/errors/ResultCode.h"
+#include "renderer/compile/CurveWorkspace.h"
+#include "renderer/geometry/GeometryBuffer.h"
+#include "renderer/geometry/GeometryBuilderTable.h"
+#include "renderer/compile/TextureBuffer.h"
 #include "vector/FillOptions.h"
 #include "vector/FillStyle.h"
 

@@ -1,7 +1,7 @@
 #include "vector/FillStyle.h"
 
-#include "base/Half.h"
-#include "renderer/LayerCompile.h"
+#include "base/math/Half.h"
+#include "renderer/compile/LayerCompile.h"
 
 #include <algorithm>
 #include <cmath>

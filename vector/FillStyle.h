@@ -2,9 +2,9 @@
 // A fill of a closed outline: its colour, fill rule and optional linear or radial gradient,
 // given in the coordinates of the outline's curves. The pixel shader multiplies the fill's
 // coverage colour by the gradient colour.
-#include "renderer/CurveWorkspace.h"
-#include "renderer/LayerRecord.h"
-#include "renderer/TextureBuffer.h"
+#include "renderer/compile/CurveWorkspace.h"
+#include "renderer/data/LayerRecord.h"
+#include "renderer/compile/TextureBuffer.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // Circles, ellipses and rectangles with rounded corners as quadratic curves. Each generator
 // returns its curve count and writes the curves only when given an array, so a caller can ask
 // for the count first. Outlines run counter-clockwise with y up, the reversed forms clockwise.
-#include "base/Bezier.h"
+#include "base/geometry/Bezier.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "vector/Stroke.h"
 
-#include "renderer/GlyphVertex.h"
+#include "renderer/geometry/GlyphVertex.h"
 #include "vector/StrokePath.h"
 #include "vector/StrokePieces.h"
 #include "vector/VectorWriters.h"

@@ -2,10 +2,10 @@
 // Strokes of quadratic paths: counted first, then built into caller memory. A stroke is a chain
 // of small pieces (one per curve or curve part, join and cap), each a closed outline of 3 to 5
 // curves in the curve texture and a few vertices that the pixel shader's stroke path draws.
-#include "base/Bezier.h"
-#include "base/ResultCode.h"
-#include "renderer/GeometryBuffer.h"
-#include "renderer/TextureBuffer.h"
+#include "base/geometry/Bezier.h"
+#include "base/errors/ResultCode.h"
+#include "renderer/geometry/GeometryBuffer.h"
+#include "renderer/compile/TextureBuffer.h"
 #include "vector/DashWorkspace.h"
 #include "vector/StrokeStyle.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The per-curve record of a stroke: where the stroke's two outline points lie at each end of a
 // curve and which way the curve runs there.
-#include "base/Bezier.h"
+#include "base/geometry/Bezier.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "vector/StrokePath.h"
 
-#include "renderer/GeometryBuilderTable.h"
+#include "renderer/geometry/GeometryBuilderTable.h"
 #include "vector/StrokeFrame.h"
 #include "vector/VectorWriters.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // The walk over one subpath of a stroke: trimming, closing, the ring of per-curve frames that
 // lets each piece join the one before it, and the dash pattern that cuts curves into dashes.
-#include "base/Bezier.h"
-#include "renderer/GeometryBuffer.h"
-#include "renderer/TextureBuffer.h"
+#include "base/geometry/Bezier.h"
+#include "renderer/geometry/GeometryBuffer.h"
+#include "renderer/compile/TextureBuffer.h"
 #include "vector/DashWorkspace.h"
 #include "vector/StrokeStyle.h"
 

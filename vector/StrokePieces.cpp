@@ -1,8 +1,8 @@
 #include "vector/StrokePieces.h"
 
-#include "base/Half.h"
-#include "renderer/GlyphVertex.h"
-#include "renderer/PrimitiveWriter.h"
+#include "base/math/Half.h"
+#include "renderer/geometry/GlyphVertex.h"
+#include "renderer/geometry/PrimitiveWriter.h"
 
 #include <cstring>
 

@@ -5,9 +5,9 @@
 // location and curve count. The builders exist once per output format (curve texel format,
 // vertex record, index width); a segment builder calls the join and cap builders of its own
 // format, so no inner loop tests a format.
-#include "renderer/GeometryBuffer.h"
-#include "renderer/GeometryWriterVariants.h"
-#include "renderer/TextureBuffer.h"
+#include "renderer/geometry/GeometryBuffer.h"
+#include "renderer/geometry/GeometryWriterVariants.h"
+#include "renderer/compile/TextureBuffer.h"
 #include "vector/StrokeFrame.h"
 
 #include <cstdint>

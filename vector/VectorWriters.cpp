@@ -1,6 +1,6 @@
 #include "vector/VectorWriters.h"
 
-#include "renderer/GeometryBuilderTable.h"
+#include "renderer/geometry/GeometryBuilderTable.h"
 #include "vector/FillGeometry.h"
 #include "vector/StrokePieces.h"
 

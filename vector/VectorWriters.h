@@ -2,8 +2,8 @@
 // The vector library's members of geometryBuilderTable (fills and stroke segments), which the
 // renderer's table leaves empty because it sits below this library, and the texture check its
 // public operations share.
-#include "base/ResultCode.h"
-#include "renderer/TextureBuffer.h"
+#include "base/errors/ResultCode.h"
+#include "renderer/compile/TextureBuffer.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Fuzz target for the validating load of compiled data files: the first byte picks a font
 // file (even) or an album file (odd), the rest is the file in a buffer of exactly its size.
 // Whatever passes the check is read and drawn as the viewer would.
-#include "renderer/DataFileValidate.h"
+#include "renderer/data/DataFileValidate.h"
 #include "support/DataFileExercise.h"
 
 #include <cstdint>

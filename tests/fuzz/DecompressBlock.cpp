@@ -1,7 +1,7 @@
 // Fuzz target for the block codec: the first two bytes give an output size (little-endian),
 // the rest is a stream to expand into exactly that many bytes. The same bytes are then
 // compressed and must expand back to themselves.
-#include "base/LzBlock.h"
+#include "base/lz/LzBlock.h"
 
 #include <cstdint>
 #include <cstring>

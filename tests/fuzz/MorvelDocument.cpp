@@ -4,8 +4,8 @@
 // into its unit square or declines; a resolved Font can be resolved again and gives the same
 // text. A document that resolves is also a picture of the colour font: the font is built,
 // resolves, and its text reads back.
-#include "compiler/GeometryStructure.h"
-#include "compiler/MorvelDocument.h"
+#include "compiler/structures/GeometryStructure.h"
+#include "compiler/morvel/MorvelDocument.h"
 #include "support/fuzz/MorvelFuzzChecks.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Any byte string given to the structure text parser yields either a result code with an empty
 // tree and a known error line, or a tree whose every node is consistent, with no crash, no leak
 // and no read outside the text.
-#include "base/InlineString.h"
-#include "base/StructureDocument.h"
-#include "base/ValueNode.h"
+#include "base/text/InlineString.h"
+#include "base/structure/StructureDocument.h"
+#include "base/structure/ValueNode.h"
 #include "support/EveryTypeStructure.h"
 
 #include <cstdint>

@@ -2,10 +2,10 @@
 // depth limit that resolves to a result code and writes as Morvel text, with no crash, no
 // leak and no read outside the text. A picture that resolves becomes a glyph of a colour font
 // that resolves and whose text reads back.
-#include "base/StructureParser.h"
-#include "base/TreeNode.h"
-#include "compiler/MorvelDocument.h"
-#include "compiler/SvgReader.h"
+#include "base/structure/StructureParser.h"
+#include "base/containers/TreeNode.h"
+#include "compiler/morvel/MorvelDocument.h"
+#include "compiler/svg/SvgReader.h"
 #include "support/fuzz/MorvelFuzzChecks.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // direction and bidi switches, the rest is a byte-counted text in a buffer of exactly its
 // size with no NUL after it, so the sanitizers see any read past the count. Analysis runs
 // without fonts; the compact copy of the result is checked against the layout.
-#include "renderer/CompactLayout.h"
-#include "renderer/FormatDirectives.h"
-#include "renderer/TextAnalysis.h"
+#include "renderer/text/CompactLayout.h"
+#include "renderer/format/FormatDirectives.h"
+#include "renderer/text/TextAnalysis.h"
 
 #include <cstdint>
 #include <cstring>

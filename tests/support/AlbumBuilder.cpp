@@ -1,7 +1,7 @@
 #include "support/AlbumBuilder.h"
 
-#include "renderer/DataFileHeader.h"
-#include "renderer/LayerRecord.h"
+#include "renderer/data/DataFileHeader.h"
+#include "renderer/data/LayerRecord.h"
 
 #include <cstring>
 

@@ -2,9 +2,9 @@
 // Builds album files in memory for tests, in the album file layout: header, album header,
 // layer records, the picture group (pictures, layer entries, mesh entries), the mesh group
 // (vertices, triangles) and zero-filled curve and band textures of the given sizes.
-#include "base/Color.h"
-#include "renderer/AlbumRecords.h"
-#include "renderer/LayerRecord.h"
+#include "base/color/Color.h"
+#include "renderer/data/AlbumRecords.h"
+#include "renderer/data/LayerRecord.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "support/CompiledOutline.h"
 
-#include "renderer/DataFileHeader.h"
-#include "renderer/GlyphCompile.h"
-#include "renderer/GlyphGeometry.h"
-#include "renderer/LayerGeometry.h"
+#include "renderer/data/DataFileHeader.h"
+#include "renderer/compile/GlyphCompile.h"
+#include "renderer/geometry/GlyphGeometry.h"
+#include "renderer/geometry/LayerGeometry.h"
 #include "support/TexelReadback.h"
 
 #include <cfloat>

@@ -2,9 +2,9 @@
 // Outlines compiled by the renderer itself (CompileGlyph into textures of their own) and drawn
 // through its layer and glyph geometry writers: the product's path from curves to pixels, for
 // shader tests.
-#include "base/Bezier.h"
-#include "renderer/FontRecords.h"
-#include "renderer/LayerRecord.h"
+#include "base/geometry/Bezier.h"
+#include "renderer/data/FontRecords.h"
+#include "renderer/data/LayerRecord.h"
 #include "support/GlHarness.h"
 #include "support/GlyphScene.h"
 

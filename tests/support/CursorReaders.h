@@ -1,6 +1,6 @@
 #pragma once
 // Runs a cursor reader of the structure text lexer over a copy of a text.
-#include "base/ResultCode.h"
+#include "base/errors/ResultCode.h"
 
 #include <cstdint>
 #include <string>

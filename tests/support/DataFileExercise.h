@@ -4,12 +4,12 @@
 // substituted and counted through all passes, every picture counted and built. Used by tests
 // and fuzz targets on damaged files, where the sanitizers watch every access. Each returns
 // false when a reader gives a result outside what it promises.
-#include "renderer/AlbumRecords.h"
-#include "renderer/DataFileTextures.h"
-#include "renderer/FontFile.h"
-#include "renderer/GlyphGeometry.h"
-#include "renderer/GlyphVertex.h"
-#include "renderer/PictureGeometry.h"
+#include "renderer/data/AlbumRecords.h"
+#include "renderer/data/DataFileTextures.h"
+#include "renderer/data/FontFile.h"
+#include "renderer/geometry/GlyphGeometry.h"
+#include "renderer/geometry/GlyphVertex.h"
+#include "renderer/geometry/PictureGeometry.h"
 
 #include <cstdint>
 #include <vector>

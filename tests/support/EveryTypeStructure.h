@@ -1,12 +1,12 @@
 #pragma once
 // A structure with one property of every data type, named by the short type names ("b", "i8",
 // ... "z"), and "bad", whose type code is no data type.
-#include "base/ByteBuffer.h"
-#include "base/Half.h"
-#include "base/InlineString.h"
-#include "base/NodeReference.h"
-#include "base/StructureNode.h"
-#include "base/ValueType.h"
+#include "base/containers/ByteBuffer.h"
+#include "base/math/Half.h"
+#include "base/text/InlineString.h"
+#include "base/structure/NodeReference.h"
+#include "base/structure/StructureNode.h"
+#include "base/structure/ValueType.h"
 
 #include <cstdint>
 

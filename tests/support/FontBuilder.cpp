@@ -1,8 +1,8 @@
 #include "support/FontBuilder.h"
 
-#include "base/Half.h"
-#include "renderer/DataFileHeader.h"
-#include "renderer/LayerRecord.h"
+#include "base/math/Half.h"
+#include "renderer/data/DataFileHeader.h"
+#include "renderer/data/LayerRecord.h"
 #include "tools/fonts/FontFileWriter.h"
 
 #include <algorithm>

@@ -11,9 +11,9 @@
 // Glyph 0 (the missing glyph, without outline) exists from the start. Curve texels are
 // relative to each glyph's curve origin (its box minimum); band texels hold each glyph's band
 // headers and curve lists sorted as the pixel shader expects.
-#include "base/Bezier.h"
-#include "base/Vector.h"
-#include "renderer/FontRecords.h"
+#include "base/geometry/Bezier.h"
+#include "base/math/Vector.h"
+#include "renderer/data/FontRecords.h"
 #include "tools/fonts/FontFileWriter.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // FreeType's own anti-aliased rendering of an outline as the reference rasteriser.
-#include "base/Bezier.h"
+#include "base/geometry/Bezier.h"
 #include "support/GlyphScene.h"
 
 #include <vector>

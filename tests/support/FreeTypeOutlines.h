@@ -1,7 +1,7 @@
 #pragma once
 // Every glyph outline of a font file at once, read by the font tools' FreeTypeFont (quadratic
 // curves in em units, y up; cubic segments converted).
-#include "base/Bezier.h"
+#include "base/geometry/Bezier.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "support/GeometryReadback.h"
 
-#include "renderer/GlyphVertex.h"
+#include "renderer/geometry/GlyphVertex.h"
 
 #include <cstring>
 

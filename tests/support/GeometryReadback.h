@@ -1,7 +1,7 @@
 #pragma once
 // Output memory for geometry writers in tests, and the written vertices and indices decoded
 // into one plain form whatever the output format.
-#include "renderer/GeometryBuffer.h"
+#include "renderer/geometry/GeometryBuffer.h"
 
 #include <cstdint>
 #include <vector>

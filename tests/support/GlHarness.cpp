@@ -1,7 +1,7 @@
 #include "support/GlHarness.h"
 
-#include "renderer/DataFileTextures.h"
-#include "renderer/ShaderSource.h"
+#include "renderer/data/DataFileTextures.h"
+#include "renderer/shader/ShaderSource.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

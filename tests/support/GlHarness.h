@@ -2,8 +2,8 @@
 // A headless OpenGL 3.3 core renderer for tests: a context on Mesa's software rasteriser
 // through EGL without a display, an offscreen float framebuffer, the curve and band textures
 // uploaded as the back ends upload them, and draws of GlyphVertex geometry with our shaders.
-#include "renderer/DataFileHeader.h"
-#include "renderer/GlyphVertex.h"
+#include "renderer/data/DataFileHeader.h"
+#include "renderer/geometry/GlyphVertex.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "support/GlyphScene.h"
 
-#include "base/ColorConversions.h"
+#include "base/color/ColorConversions.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 // Placing outlines on a test screen: vertices for the shader, the view matrix, and the same
 // outline in screen pixels for the coverage oracle.
-#include "base/Bezier.h"
-#include "renderer/GlyphVertex.h"
+#include "base/geometry/Bezier.h"
+#include "renderer/geometry/GlyphVertex.h"
 #include "support/CoverageOracle.h"
 
 #include <cstdint>

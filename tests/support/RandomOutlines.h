@@ -1,7 +1,7 @@
 #pragma once
 // Random outlines for band, texel and polygon tests: closed contours of quadratic curves,
 // straight segments (control point on the end point) and segments parallel to the axes.
-#include "base/Bezier.h"
+#include "base/geometry/Bezier.h"
 
 #include <random>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "support/StrokeCoverage.h"
 
-#include "renderer/GeometryBuffer.h"
-#include "renderer/GlyphVertex.h"
-#include "renderer/TextureBuffer.h"
+#include "renderer/geometry/GeometryBuffer.h"
+#include "renderer/geometry/GlyphVertex.h"
+#include "renderer/compile/TextureBuffer.h"
 #include "support/TexelReadback.h"
 #include "vector/Stroke.h"
 

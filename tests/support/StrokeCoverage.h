@@ -3,8 +3,8 @@
 // vertex by vertex, and their coverage evaluated on the CPU the way the pixel shader's stroke
 // path sees it: a point is covered when it lies in a triangle of a piece and inside that piece's
 // outline of curves (nonzero winding), read from the written texels.
-#include "base/Bezier.h"
-#include "base/ResultCode.h"
+#include "base/geometry/Bezier.h"
+#include "base/errors/ResultCode.h"
 #include "support/GeometryReadback.h"
 #include "vector/StrokeStyle.h"
 

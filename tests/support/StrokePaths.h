@@ -1,6 +1,6 @@
 #pragma once
 // Random paths for stroke tests and benchmarks.
-#include "base/Bezier.h"
+#include "base/geometry/Bezier.h"
 
 #include <random>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // Outlines for shader tests, in em units (y up).
-#include "base/Bezier.h"
+#include "base/geometry/Bezier.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "support/TexelBlocks.h"
 
-#include "base/Half.h"
+#include "base/math/Half.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "support/TexelBuilder.h"
 
-#include "base/Half.h"
+#include "base/math/Half.h"
 
 #include <algorithm>
 #include <numeric>

@@ -2,7 +2,7 @@
 // Hand-made curve and band textures for shader tests: curves, band headers and lists, layer
 // tables and gradient texels laid out as the pixel shader reads them, built without the
 // renderer's own texel writers so that the shader can be checked against an independent layout.
-#include "base/Bezier.h"
+#include "base/geometry/Bezier.h"
 #include "support/GlHarness.h"
 #include "support/GlyphScene.h"
 

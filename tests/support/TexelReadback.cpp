@@ -1,7 +1,7 @@
 #include "support/TexelReadback.h"
 
-#include "base/Half.h"
-#include "renderer/FontFile.h"
+#include "base/math/Half.h"
+#include "renderer/data/FontFile.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Reads texels back the way the pixel shader addresses them.
-#include "base/Bezier.h"
-#include "renderer/TextureBuffer.h"
+#include "base/geometry/Bezier.h"
+#include "renderer/compile/TextureBuffer.h"
 
 #include <cstdint>
 #include <vector>

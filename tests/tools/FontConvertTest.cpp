@@ -1,10 +1,10 @@
 // The font converter on real fonts: its files pass the validating load and read back through
 // the renderer's font readers as the outlines, advances, character map, kerning and metrics
 // that FreeType reports for the font.
-#include "base/Half.h"
-#include "renderer/DataFileTextures.h"
-#include "renderer/DataFileValidate.h"
-#include "renderer/FontFile.h"
+#include "base/math/Half.h"
+#include "renderer/data/DataFileTextures.h"
+#include "renderer/data/DataFileValidate.h"
+#include "renderer/data/FontFile.h"
 #include "support/TexelReadback.h"
 #include "tools/fonts/FontConvert.h"
 #include "tools/fonts/FreeTypeFont.h"

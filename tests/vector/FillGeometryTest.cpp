@@ -2,7 +2,7 @@
 // building in every output format, and the mended faults.
 #include "vector/FillGeometry.h"
 
-#include "renderer/GlyphVertex.h"
+#include "renderer/geometry/GlyphVertex.h"
 #include "support/GeometryReadback.h"
 #include "support/RandomOutlines.h"
 #include "support/TexelReadback.h"

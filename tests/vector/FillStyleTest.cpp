@@ -1,6 +1,6 @@
 #include "vector/FillStyle.h"
 
-#include "base/Half.h"
+#include "base/math/Half.h"
 #include "support/RandomOutlines.h"
 #include "support/TexelReadback.h"
 

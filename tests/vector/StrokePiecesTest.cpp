@@ -3,8 +3,8 @@
 #include "vector/StrokePieces.h"
 #include "vector/StrokeStyle.h"
 
-#include "base/Half.h"
-#include "renderer/GlyphVertex.h"
+#include "base/math/Half.h"
+#include "renderer/geometry/GlyphVertex.h"
 #include "support/StrokeCoverage.h"
 #include "support/TexelReadback.h"
 

@@ -1,6 +1,6 @@
 #include "tools/fonts/FontConvert.h"
 
-#include "renderer/GlyphCompile.h"
+#include "renderer/compile/GlyphCompile.h"
 #include "tools/fonts/FontFileWriter.h"
 #include "tools/fonts/FreeTypeFont.h"
 

@@ -1,7 +1,7 @@
 #include "tools/fonts/FontFileWriter.h"
 
-#include "base/LzBlock.h"
-#include "renderer/DataFileHeader.h"
+#include "base/lz/LzBlock.h"
+#include "renderer/data/DataFileHeader.h"
 
 #include <algorithm>
 

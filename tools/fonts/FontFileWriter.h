@@ -3,7 +3,7 @@
 // chunk directory and tables, and the two texel blocks. The font converter and the tests'
 // in-memory font builder both describe their font in a FontFileContent and write it here, so
 // the file layout lives in one place.
-#include "renderer/FontRecords.h"
+#include "renderer/data/FontRecords.h"
 
 #include <cstdint>
 #include <cstring>

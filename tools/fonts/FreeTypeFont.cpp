@@ -1,6 +1,6 @@
 #include "tools/fonts/FreeTypeFont.h"
 
-#include "base/CubicToQuadratics.h"
+#include "base/geometry/CubicToQuadratics.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,7 +1,7 @@
 #pragma once
 // A TrueType or OpenType font read through FreeType: glyph outlines as the quadratic curves the
 // renderer draws, in em units with y up (unhinted design outlines), advances and metrics.
-#include "base/Bezier.h"
+#include "base/geometry/Bezier.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 // Checks the Morvel fuzz targets share: a document's text, and the colour font built from a
 // resolved picture.
-#include "compiler/FontFromPictures.h"
-#include "compiler/MorvelDocument.h"
-#include "compiler/MorvelTextBuffer.h"
+#include "compiler/typography/FontFromPictures.h"
+#include "compiler/morvel/MorvelDocument.h"
+#include "compiler/morvel/MorvelTextBuffer.h"
 
 #include <cstdint>
 #include <string>
