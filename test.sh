@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
+# Every system file the tests, benchmarks and tools read must come from an installed package.
+./tools/check-system-files.sh
 
 jobs=$(nproc)
 # Paths relative to the checkout, so a fresh clone in another folder still hits the compiler cache.

@@ -413,8 +413,7 @@ std::vector<SupportLine> Candidates(const std::vector<SupportLine>& all, int ste
 TEST(PolygonFit, PrunedSearchesMatchTheExhaustiveSearchOnGlyphs)
 {
     Testing::FontOutlines font = Testing::LoadFontOutlines("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    if (!font.loaded)
-        GTEST_SKIP() << "font not installed";
+    ASSERT_TRUE(font.loaded) << "fonts-dejavu-core is not installed (tools/install-deps.sh installs it)";
     std::vector<size_t> glyphs = {3894};
     for (size_t g = 7; g < font.glyphs.size() && glyphs.size() < 48; g += 131)
         glyphs.push_back(g);

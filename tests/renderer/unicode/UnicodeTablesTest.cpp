@@ -117,8 +117,7 @@ TEST(UnicodeTables, EveryCodePointAgreesWithIcu)
 TEST(UnicodeTables, CommittedOutputMatchesGenerator)
 {
     std::ifstream probe("/usr/share/unicode/UnicodeData.txt");
-    if (!probe)
-        GTEST_SKIP() << "unicode-data is not installed";
+    ASSERT_TRUE(probe) << "unicode-data is not installed (tools/install-deps.sh installs it)";
     std::string command = "python3 " VORN_SOURCE_DIR "/tools/gen_unicode_tables.py /usr/share/unicode 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
