@@ -413,7 +413,7 @@ std::vector<SupportLine> Candidates(const std::vector<SupportLine>& all, int ste
 TEST(PolygonFit, PrunedSearchesMatchTheExhaustiveSearchOnGlyphs)
 {
     Testing::FontOutlines font = Testing::LoadFontOutlines("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    ASSERT_TRUE(font.loaded) << "fonts-dejavu-core is not installed (tools/install-deps.sh installs it)";
+    ASSERT_TRUE(font.loaded) << "DejaVuSans.ttf is missing: install fonts-dejavu-core (tools/install-deps.sh)";
     std::vector<size_t> glyphs = {3894};
     for (size_t g = 7; g < font.glyphs.size() && glyphs.size() < 48; g += 131)
         glyphs.push_back(g);
@@ -538,7 +538,8 @@ TEST(PolygonFit, FitMatchesTheExhaustiveSearchesInOrder)
     letterA.insert(letterA.end(), counter.begin(), counter.end());
     shapes.push_back(letterA);
     Testing::FontOutlines font = Testing::LoadFontOutlines("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    for (size_t g = 11; font.loaded && g < font.glyphs.size(); g += 271)
+    ASSERT_TRUE(font.loaded) << "DejaVuSans.ttf is missing: install fonts-dejavu-core (tools/install-deps.sh)";
+    for (size_t g = 11; g < font.glyphs.size(); g += 271)
         if (font.glyphs[g].size() >= 5)
             shapes.push_back(font.glyphs[g]);
 
