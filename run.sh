@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds vorn and runs its main job: vorn-compile turns the sample pictures in samples/ (SVG and
 # Morvel text) into glyph albums, picture albums and Morvel text, and the pictures in
-# samples/emoji/ into a colour font, under build/samples/. Does all set-up on a fresh Debian 12
-# machine as root.
+# samples/emoji/ into a colour font, under build/samples/; tools/make-viewer-data.sh makes the
+# viewer's fonts and albums in build/viewer/. Does all set-up on a fresh Debian 12 machine as
+# root.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -12,8 +13,10 @@ export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S . -B build/release -G Ninja -DVORN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
-ninja -C build/release vorn-compile vorn-selfcheck
+ninja -C build/release vorn-compile vorn-font-convert vorn-selfcheck
 ./build/release/tools/vorn-selfcheck
+# The viewer's fonts and albums, in its working directory build/viewer (only what changed).
+./tools/make-viewer-data.sh build/viewer
 
 compile=./build/release/programs/vorn-compile
 out=build/samples
