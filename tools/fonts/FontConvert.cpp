@@ -284,6 +284,13 @@ bool ConvertFont(const char* path, const FontConvertSettings& settings, std::vec
             newIndex[size_t(g)] = g;
     }
 
+    report->sourceGlyphOf.assign(size_t(keptCount), -1);
+    for (int32_t g = 0; g < sourceGlyphs; ++g)
+    {
+        if (newIndex[size_t(g)] >= 0)
+            report->sourceGlyphOf[size_t(newIndex[size_t(g)])] = g;
+    }
+
     OutlineCompiler compiler(settings.polygonEdgeFactor);
     FontFileContent content;
     content.glyphs.resize(size_t(keptCount));

@@ -45,6 +45,8 @@ struct FontConvertReport
     bool legacyKerning = false;      // pairs from the 'kern' table (GPOS has no kern feature)
     bool addedSpace = false;         // U+0020 maps to an added empty glyph
     std::vector<uint32_t> chunkTags; // the metric chunks written, in directory order
+    // The source glyph of each compiled glyph (they differ under a subset); -1 for the added space.
+    std::vector<int32_t> sourceGlyphOf;
     LayoutReport layout;             // what the layout tables gave and what they could not
     std::string warnings;            // one line per problem worth telling
 };

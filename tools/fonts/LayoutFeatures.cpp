@@ -11,7 +11,7 @@ constexpr uint32_t kDefaultLanguageTag = 'dflt';
 constexpr uint16_t kNoRequiredFeature = 0xFFFF;
 
 // The lookups of one feature record, each marked with the feature's tag.
-void SelectFeature(OtfSpan featureList, uint16_t featureIndex, bool required, LayoutTable* layout)
+void SelectFeature(OtfSpan featureList, uint16_t featureIndex, bool required, uint32_t script, LayoutTable* layout)
 {
     const uint16_t featureCount = featureList.U16(0);
     if (featureIndex >= featureCount || !featureList.Holds(2, featureCount, 6))
@@ -35,20 +35,21 @@ void SelectFeature(OtfSpan featureList, uint16_t featureIndex, bool required, La
         }
         LayoutLookup& lookup = layout->lookups[index];
         lookup.features.push_back(tag);
+        lookup.scripts.push_back(script);
         lookup.required = lookup.required || required;
     }
 }
 
-void SelectLanguageSystem(OtfSpan langSys, OtfSpan featureList, LayoutTable* layout)
+void SelectLanguageSystem(OtfSpan langSys, OtfSpan featureList, uint32_t script, LayoutTable* layout)
 {
     const uint16_t required = langSys.U16(2);
     if (required != kNoRequiredFeature)
-        SelectFeature(featureList, required, true, layout);
+        SelectFeature(featureList, required, true, script, layout);
     const uint16_t count = langSys.U16(4);
     if (!langSys.Holds(6, count, 2))
         return;
     for (uint32_t i = 0; i < count; ++i)
-        SelectFeature(featureList, langSys.U16(6 + 2 * i), false, layout);
+        SelectFeature(featureList, langSys.U16(6 + 2 * i), false, script, layout);
 }
 
 // The subtables of a lookup; an extension subtable (format 1) stands for the subtable it
@@ -116,7 +117,8 @@ LayoutTable ReadLayoutTable(OtfSpan table, uint16_t extensionType)
     {
         for (uint32_t s = 0; s < scriptCount; ++s)
         {
-            layout.scriptTags.push_back(scriptList.U32(2 + 6 * s));
+            const uint32_t scriptTag = scriptList.U32(2 + 6 * s);
+            layout.scriptTags.push_back(scriptTag);
             const OtfSpan script = scriptList.At(scriptList.U16(2 + 6 * s + 4));
             OtfSpan langSys = script.Offset16(0);
             if (langSys.Size() == 0)
@@ -131,7 +133,7 @@ LayoutTable ReadLayoutTable(OtfSpan table, uint16_t extensionType)
                 }
             }
             if (langSys.Size() != 0)
-                SelectLanguageSystem(langSys, featureList, &layout);
+                SelectLanguageSystem(langSys, featureList, scriptTag, &layout);
         }
     }
 
@@ -141,7 +143,10 @@ LayoutTable ReadLayoutTable(OtfSpan table, uint16_t extensionType)
     };
     sortTags(&layout.featureTags);
     for (LayoutLookup& lookup : layout.lookups)
+    {
         sortTags(&lookup.features);
+        sortTags(&lookup.scripts);
+    }
     return layout;
 }
 

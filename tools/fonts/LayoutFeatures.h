@@ -18,6 +18,7 @@ struct LayoutLookup
     uint16_t flags = 0; // the lookup flag word
     std::vector<OtfSpan> subtables;
     std::vector<uint32_t> features; // tags of the selected features that name it, ascending, no repeats
+    std::vector<uint32_t> scripts;  // tags of the scripts whose language system names it, ascending
     bool required = false;          // named as a script's required feature
 };
 

@@ -38,13 +38,41 @@ struct LookupTargets
 
 using SingleMap = std::map<uint16_t, uint16_t>;
 
+constexpr uint32_t kDefaultScript = 'DFLT';
+constexpr uint32_t kLatinScript = 'latn';
+
+// Characters that text of every script uses: Latin, and the common punctuation and symbols of
+// ASCII, Latin-1 and General Punctuation.
+bool IsSharedCharacter(uint32_t code)
+{
+    return code < 0x250 || (code >= 0x2000 && code < 0x2070);
+}
+
 class Compiler
 {
 public:
-    Compiler(const GsubData& gsub, GlyphLayoutLists& lists, LayoutReport& report)
-        : gsub_(gsub), lists_(lists), report_(report), singleMaps_(gsub.lookups.size()), singleMapMade_(gsub.lookups.size())
+    Compiler(const GsubData& gsub, const std::vector<std::pair<uint32_t, int32_t>>& characterMap, GlyphLayoutLists& lists,
+             LayoutReport& report)
+        : gsub_(gsub), lists_(lists), report_(report), singleMaps_(gsub.lookups.size()), singleMapMade_(gsub.lookups.size()),
+          shared_(lists.GlyphCount(), false)
     {
+        for (const auto& [code, glyph] : characterMap)
+        {
+            if (IsSharedCharacter(code) && glyph >= 0 && size_t(glyph) < shared_.size())
+                shared_[size_t(glyph)] = true;
+        }
     }
+
+    // A lookup that only other scripts than DFLT and latn name applies in their runs alone; the
+    // engine knows no scripts, so its substitutions of characters that every script shares
+    // (a question mark of another shape, say) are left out.
+    bool ScriptSpecific(size_t k) const
+    {
+        const std::vector<uint32_t>& scripts = gsub_.layout.lookups[k].scripts;
+        return !std::binary_search(scripts.begin(), scripts.end(), kDefaultScript) &&
+               !std::binary_search(scripts.begin(), scripts.end(), kLatinScript);
+    }
+    bool Shared(uint16_t glyph) const { return glyph < shared_.size() && shared_[glyph]; }
 
     LookupTargets Targets(size_t k) const
     {
@@ -183,10 +211,15 @@ public:
         return true;
     }
 
-    void Single(const LookupTargets& targets, const SingleMap& map)
+    void Single(const LookupTargets& targets, const SingleMap& map, bool scriptSpecific)
     {
         for (const auto& [glyph, result] : map)
         {
+            if (scriptSpecific && Shared(glyph))
+            {
+                report_.Drop("script-specific substitutions of characters all scripts share ('" + TagText(targets.tag) + "')");
+                continue;
+            }
             for (uint32_t key : targets.keys)
                 AddEntry(glyph, key, result);
             if (targets.sequenceMask != 0 && glyph != result)
@@ -391,7 +424,7 @@ public:
         case kGsubSingle:
         case kGsubAlternate:
         case kGsubMultiple:
-            Single(targets, *Singles(k));
+            Single(targets, *Singles(k), ScriptSpecific(k));
             if (type == kGsubMultiple)
                 Multiple(targets, data);
             break;
@@ -527,6 +560,7 @@ private:
     LayoutReport& report_;
     std::vector<SingleMap> singleMaps_;
     std::vector<bool> singleMapMade_;
+    std::vector<bool> shared_; // glyphs of characters that every script uses
     std::map<GlyphList, uint32_t> classOffsets_;
     std::vector<size_t> fractionLookups_;
     std::vector<size_t> isolatedLookups_;
@@ -537,7 +571,7 @@ private:
 void CompileSubstitutions(const GsubData& gsub, std::vector<std::pair<uint32_t, int32_t>>* characterMap,
                           GlyphLayoutLists* lists, LayoutReport* report)
 {
-    Compiler compiler(gsub, *lists, *report);
+    Compiler compiler(gsub, *characterMap, *lists, *report);
     for (size_t k = 0; k < gsub.lookups.size(); ++k)
         compiler.Lookup(k);
     compiler.Finish(characterMap);
