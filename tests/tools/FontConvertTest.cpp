@@ -117,7 +117,8 @@ void CheckGlyphCurves(const FontCase& c, const ConvertedFont& converted, const F
     FT_Face face = static_cast<FT_Face>(source.Handle());
     EXPECT_EQ(converted.font->glyphRecordCount, converted.report.glyphCount);
     EXPECT_EQ(converted.report.sourceGlyphs, source.GlyphCount());
-    const bool cubic = FT_Load_Sfnt_Table(face, 'CFF ', 0, nullptr, nullptr) == 0;
+    FT_ULong cffLength = 0;
+    const bool cubic = FT_Load_Sfnt_Table(face, 'CFF ', 0, nullptr, &cffLength) == 0;
     EXPECT_EQ(converted.report.cubicSegments > 0, cubic);
     EXPECT_EQ(converted.report.blankedGlyphs, 0) << converted.report.warnings;
 
@@ -157,18 +158,28 @@ void CheckGlyphCurves(const FontCase& c, const ConvertedFont& converted, const F
                 same = same && extracted[6 * i + 2 * p] == StoredHalf(points[p].x) &&
                     extracted[6 * i + 2 * p + 1] == StoredHalf(points[p].y);
         }
-        // FreeType's exact bounds of the outline it loaded (in font units) against the record's
-        // box of the curves the converter compiled.
-        FT_BBox exact;
+        // The record's box holds FreeType's exact bounds of the outline it loaded (in font
+        // units) and lies within the outline's control box: quadratic pieces of a cubic may
+        // put control points beyond the curve, never beyond the cubic's control points by more
+        // than the conversion's tolerance.
+        FT_BBox exact, control;
         ASSERT_TRUE(DrawnBounds(face->glyph->outline, &exact)) << g;
+        FT_Outline_Get_CBox(&face->glyph->outline, &control);
         const double extent = std::max(exact.xMax - exact.xMin, exact.yMax - exact.yMin) * unit;
         const double tolerance = 1.0 * unit + (cubic ? kCubicTolerance * extent : 0.0) + 1e-6;
         const double expected[4] = {exact.xMin * unit, exact.yMin * unit, exact.xMax * unit, exact.yMax * unit};
+        const double outer[4] = {control.xMin * unit, control.yMin * unit, control.xMax * unit, control.yMax * unit};
         bool box = true;
-        for (int k = 0; k < 4; ++k)
-            box = box && std::fabs(record->box[k] - expected[k]) <= tolerance;
+        for (int k = 0; k < 2; ++k)
+            box = box && record->box[k] <= expected[k] + tolerance && record->box[k] >= outer[k] - tolerance;
+        for (int k = 2; k < 4; ++k)
+            box = box && record->box[k] >= expected[k] - tolerance && record->box[k] <= outer[k] + tolerance;
         badCurves += !same;
         badBoxes += !box;
+        if (!box)
+            ADD_FAILURE() << "glyph " << g << " box " << record->box[0] << " " << record->box[1] << " " << record->box[2]
+                          << " " << record->box[3] << " FreeType " << expected[0] << " " << expected[1] << " "
+                          << expected[2] << " " << expected[3] << " tolerance " << tolerance;
         if ((!same || !box) && firstBad < 0)
             firstBad = g;
     }
@@ -178,17 +189,18 @@ void CheckGlyphCurves(const FontCase& c, const ConvertedFont& converted, const F
     EXPECT_EQ(badAdvances, 0);
 }
 
-// LookupGlyph agrees with FreeType's character map on every code of the first three planes
+// LookupGlyph agrees with FreeType's character map on every code point
 // (through the source glyph of a subset's renumbered glyphs; codes a subset leaves out map to
 // nothing). An isolated joining form may stand for a character's nominal glyph.
 void CheckCharacterMap(const FontCase& c, const ConvertedFont& converted, const FreeTypeFont& source)
 {
-    const std::vector<uint32_t>& subset = SourceSettings(c).subset;
+    std::vector<uint32_t> subset = SourceSettings(c).subset;
+    std::sort(subset.begin(), subset.end());
     int32_t mapped = 0, wrong = 0;
     uint32_t firstWrong = 0;
-    for (uint32_t code = 0; code < 0x30000; ++code)
+    for (uint32_t code = 0; code <= 0x10FFFF; ++code)
     {
-        const bool kept = subset.empty() || std::find(subset.begin(), subset.end(), code) != subset.end();
+        const bool kept = subset.empty() || std::binary_search(subset.begin(), subset.end(), code);
         const uint32_t expected = kept ? source.GlyphOf(code) : 0;
         const int32_t glyph = LookupGlyph(converted.font, code);
         mapped += glyph != 0;
@@ -265,7 +277,7 @@ void CheckMetricChunks(const ConvertedFont& converted, const FreeTypeFont& sourc
     // checked on the fonts that have them all.
     const bool complete = os2 && os2->version != 0xFFFF && os2->ySuperscriptYSize > 0 && os2->ySubscriptYSize > 0 &&
                           os2->yStrikeoutSize > 0 && face->underline_thickness > 0 &&
-                          (os2->version >= 2 || source.GlyphOf('H') != 0);
+                          ((os2->version >= 2 && os2->sCapHeight > 0) || source.GlyphOf('H') != 0);
     if (!complete)
     {
         EXPECT_NE(converted.report.warnings, "");
