@@ -23,6 +23,7 @@ public:
     OtfSpan(const uint8_t* bytes, size_t size, bool* damaged) : bytes_(bytes), size_(size), damaged_(damaged) {}
 
     size_t Size() const { return size_; }
+    const uint8_t* Data() const { return bytes_; }
     bool Damaged() const { return damaged_ && *damaged_; }
     // Marks the table damaged (for a value that is in bounds but makes no sense).
     void MarkDamaged() const;
