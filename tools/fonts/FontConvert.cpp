@@ -126,7 +126,9 @@ void CompileLayout(const FreeTypeFont& font, std::vector<std::pair<uint32_t, int
     {
         const bool carried = std::find(layout->carriedFeatures.begin(), layout->carriedFeatures.end(), tag) !=
                              layout->carriedFeatures.end();
-        if (!carried)
+        const bool listed = std::find(layout->uncarriedFeatures.begin(), layout->uncarriedFeatures.end(), tag) !=
+                            layout->uncarriedFeatures.end();
+        if (!carried && !listed)
             layout->uncarriedFeatures.push_back(tag);
     }
 

@@ -5,17 +5,6 @@ namespace Vorn
 namespace
 {
 
-enum GsubType : uint16_t
-{
-    kGsubSingle = 1,
-    kGsubMultiple = 2,
-    kGsubAlternate = 3,
-    kGsubLigature = 4,
-    kGsubContext = 5,
-    kGsubChainContext = 6,
-    kGsubExtension = 7,
-};
-
 struct Reader
 {
     uint32_t glyphCount;

@@ -12,6 +12,17 @@
 namespace Vorn
 {
 
+enum GsubLookupType : uint16_t
+{
+    kGsubSingle = 1,
+    kGsubMultiple = 2,
+    kGsubAlternate = 3,
+    kGsubLigature = 4,
+    kGsubContext = 5,
+    kGsubChainContext = 6,
+    kGsubExtension = 7,
+};
+
 // Glyph sets shared by many rule positions, each stored once.
 struct GlyphSetPool
 {

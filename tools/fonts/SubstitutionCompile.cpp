@@ -11,16 +11,6 @@ namespace Vorn
 namespace
 {
 
-enum GsubType : uint16_t
-{
-    kGsubSingle = 1,
-    kGsubMultiple = 2,
-    kGsubAlternate = 3,
-    kGsubLigature = 4,
-    kGsubContext = 5,
-    kGsubChainContext = 6,
-};
-
 constexpr uint32_t kMaxRuleItems = 255; // each count is a byte
 constexpr uint32_t kMaxDecomposition = 255;
 
@@ -409,7 +399,8 @@ public:
             report_.Drop("GSUB subtables of no counterpart (reverse chaining, unknown formats)", data.unsupportedSubtables);
         for (uint32_t tag : gsub_.layout.lookups[k].features)
         {
-            if (TargetOfFeature(tag).kind != FeatureKind::None)
+            // A required feature of no counterpart of its own rides with the composition rules.
+            if (TargetOfFeature(tag).kind != FeatureKind::None || gsub_.layout.lookups[k].required)
                 report_.Carried(tag);
         }
         if (targets.fraction)
@@ -577,7 +568,9 @@ void CompileSubstitutions(const GsubData& gsub, std::vector<std::pair<uint32_t, 
     compiler.Finish(characterMap);
     for (uint32_t tag : gsub.layout.featureTags)
     {
-        if (TargetOfFeature(tag).kind == FeatureKind::None)
+        const bool carried = std::find(report->carriedFeatures.begin(), report->carriedFeatures.end(), tag) !=
+                             report->carriedFeatures.end();
+        if (!carried && TargetOfFeature(tag).kind == FeatureKind::None)
             report->uncarriedFeatures.push_back(tag);
     }
 }
