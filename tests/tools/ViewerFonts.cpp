@@ -18,8 +18,6 @@ namespace Vorn::Testing
 namespace
 {
 
-const std::string kFonts = "/usr/share/fonts/";
-
 FontConvertSettings Settings(int32_t face = 0, bool addSpace = false)
 {
     FontConvertSettings settings;
@@ -51,24 +49,24 @@ std::vector<ViewerFont> MakeFonts()
     FontConvertSettings cjk = Settings(2);
     cjk.subset = CjkSubset();
     return {
-        {0, "arial.vorn", kFonts + "truetype/open-sans/OpenSans-Regular.ttf", Settings()},
-        {1, "times.vorn", kFonts + "truetype/freefont/FreeSerif.ttf", Settings()},
-        {2, "timesi.vorn", kFonts + "truetype/freefont/FreeSerifItalic.ttf", Settings()},
-        {3, "timesbd.vorn", kFonts + "truetype/freefont/FreeSerifBold.ttf", Settings()},
-        {4, "consola.vorn", kFonts + "truetype/dejavu/DejaVuSansMono.ttf", Settings()},
+        {0, "arial.vorn", "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf", Settings()},
+        {1, "times.vorn", "/usr/share/fonts/truetype/freefont/FreeSerif.ttf", Settings()},
+        {2, "timesi.vorn", "/usr/share/fonts/truetype/freefont/FreeSerifItalic.ttf", Settings()},
+        {3, "timesbd.vorn", "/usr/share/fonts/truetype/freefont/FreeSerifBold.ttf", Settings()},
+        {4, "consola.vorn", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", Settings()},
         {5, "math5b.vorn", "/usr/share/texmf/fonts/opentype/public/tex-gyre-math/texgyretermes-math.otf", Settings()},
         {6, "seguiemj.vorn", npm + "twemoji.woff2", Settings(0, true)},
         {7, "twemoji.vorn", npm + "twemoji.woff2", Settings(0, true)},
         {8, "minion.vorn", npm + "SourceSerifPro-Regular.ttf", Settings()},
-        {9, "gillbd.vorn", kFonts + "truetype/adf/GilliusADF-Bold.otf", Settings()},
-        {10, "notocjk.vorn", kFonts + "opentype/noto/NotoSansCJK-Regular.ttc", cjk},
-        {11, "story.vorn", kFonts + "truetype/vollkorn/Vollkorn-Regular.ttf", Settings()},
-        {12, "chalk.vorn", kFonts + "truetype/cabinsketch/CabinSketch-Bold.ttf", Settings()},
-        {13, "jokerman.vorn", kFonts + "truetype/aenigma/Swirled2.ttf", Settings()},
-        {14, "royal.vorn", kFonts + "truetype/blankenburg/Blankenburg_UNZ1A.ttf", Settings()},
-        {15, "scratch.vorn", kFonts + "truetype/aenigma/inkswipe.ttf", Settings()},
-        {16, "webs.vorn", kFonts + "opentype/urw-base35/D050000L.otf", Settings()},
-        {17, "wildwood.vorn", kFonts + "truetype/rampart/RampartOne-Regular.ttf", Settings()},
+        {9, "gillbd.vorn", "/usr/share/fonts/truetype/adf/GilliusADF-Bold.otf", Settings()},
+        {10, "notocjk.vorn", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", cjk},
+        {11, "story.vorn", "/usr/share/fonts/truetype/vollkorn/Vollkorn-Regular.ttf", Settings()},
+        {12, "chalk.vorn", "/usr/share/fonts/truetype/cabinsketch/CabinSketch-Bold.ttf", Settings()},
+        {13, "jokerman.vorn", "/usr/share/fonts/truetype/aenigma/Swirled2.ttf", Settings()},
+        {14, "royal.vorn", "/usr/share/fonts/truetype/blankenburg/Blankenburg_UNZ1A.ttf", Settings()},
+        {15, "scratch.vorn", "/usr/share/fonts/truetype/aenigma/inkswipe.ttf", Settings()},
+        {16, "webs.vorn", "/usr/share/fonts/opentype/urw-base35/D050000L.otf", Settings()},
+        {17, "wildwood.vorn", "/usr/share/fonts/truetype/rampart/RampartOne-Regular.ttf", Settings()},
     };
 }
 

@@ -55,9 +55,14 @@ public:
 
     // A lookup that only other scripts than DFLT and latn name applies in their runs alone; the
     // engine knows no scripts, so its substitutions of characters that every script shares
-    // (a question mark of another shape, say) are left out.
+    // (a question mark of another shape, say) are left out. A font without DFLT and latn (a
+    // math font) has no other home for those characters.
     bool ScriptSpecific(size_t k) const
     {
+        const std::vector<uint32_t>& fontScripts = gsub_.layout.scriptTags;
+        if (std::find(fontScripts.begin(), fontScripts.end(), kDefaultScript) == fontScripts.end() &&
+            std::find(fontScripts.begin(), fontScripts.end(), kLatinScript) == fontScripts.end())
+            return false;
         const std::vector<uint32_t>& scripts = gsub_.layout.lookups[k].scripts;
         return !std::binary_search(scripts.begin(), scripts.end(), kDefaultScript) &&
                !std::binary_search(scripts.begin(), scripts.end(), kLatinScript);
