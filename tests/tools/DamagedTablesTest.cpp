@@ -59,6 +59,11 @@ struct Damage
     const char* reported; // what the report's damaged list must name
 };
 
+void PrintTo(const Damage& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
+
 const Damage kDamages[] = {
     // The table cut to a tenth: its lookup list points past its end.
     {"GsubCutShort", 'GSUB',

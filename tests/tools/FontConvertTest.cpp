@@ -58,6 +58,11 @@ const FontCase kFonts[] = {
     {"Wildwood", 17, nullptr, 9000},
 };
 
+void PrintTo(const FontCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::string SourcePath(const FontCase& c)
 {
     return c.slot >= 0 ? Testing::GetViewerFont(c.slot).path : std::string(c.path);
