@@ -7,6 +7,8 @@ cd "$(dirname "$0")"
 ./tools/install-deps.sh
 # Every system file the tests, benchmarks and tools read must come from an installed package.
 ./tools/check-system-files.sh
+# The viewer fonts that come from npm packages, which the font converter's tests read.
+./tools/fetch-npm-fonts.sh build/fonts-npm
 
 jobs=$(nproc)
 # Paths relative to the checkout, so a fresh clone in another folder still hits the compiler cache.

@@ -10,6 +10,8 @@ packages=(
   libfreetype-dev libharfbuzz-dev glslang-tools glslang-dev liblz4-dev rapidjson-dev libicu-dev unicode-data
   libcairo2-dev
   fonts-dejavu-core fonts-liberation fonts-freefont-otf x11-common adwaita-icon-theme librsvg2-bin
+  fonts-open-sans fonts-freefont-ttf fonts-texgyre-math fonts-adf-gillius fonts-noto-cjk fonts-vollkorn
+  fonts-cabinsketch fonts-aenigma fonts-blankenburg fonts-urw-base35 fonts-rampart npm
   clang python3
   # The fonts of the viewer's data (tools/make-viewer-data.sh).
   fonts-open-sans fonts-freefont-ttf fonts-texgyre-math fonts-adf-gillius fonts-noto-cjk fonts-vollkorn

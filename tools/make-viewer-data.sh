@@ -27,12 +27,6 @@ done
 "$root/tools/fetch-npm-fonts.sh" "$dir/.sources"
 mkdir -p "$dir/Fonts" "$dir/Albums" "$dir/.stamps"
 
-# What this converter can do, read from its usage text. The subset, face and space options are
-# what the OpenType conversion adds; without them slot 10 cannot be made at a sensible size and
-# the emoji fonts get no space glyph.
-usage=$("$convert" 2>&1 || true)
-has_option() { grep -qE -- "(^|[[ ])$1([] ]|$)" <<<"$usage"; }
-
 npm=$dir/.sources
 # file name in Fonts/, source font, needs (subset: the CJK subset of tools/viewer-data/; face=N:
 # face N of a collection; space: an added space glyph where the font has none).
@@ -136,32 +130,17 @@ while read -r _ index; do
   read -r name source needs <<<"${fonts[$index]}"
   options=(-compress)
   inputs=("$source")
-  missing=""
   for need in $needs; do
     case $need in
       subset)
-        if has_option -subset; then
-          options+=(-subset "$root/tools/viewer-data/cjk-subset.txt")
-          inputs+=("$root/tools/viewer-data/cjk-subset.txt")
-        else
-          missing+=" -subset"
-        fi
+        # The whole CJK face (65,535 glyphs) would make a file of hundreds of MB.
+        options+=(--subset-file "$root/tools/viewer-data/cjk-subset.txt")
+        inputs+=("$root/tools/viewer-data/cjk-subset.txt")
         ;;
-      face=*)
-        # Without it the first face serves: the Japanese forms of the same characters.
-        if has_option -face; then options+=(-face "${need#face=}"); else missing+=" -face"; fi
-        ;;
-      space)
-        # A converter without the option adds the space glyph itself or not at all.
-        if has_option -add-space; then options+=(-add-space); fi
-        ;;
+      face=*) options+=(--face "${need#face=}") ;;
+      space) options+=(--add-space) ;;
     esac
   done
-  # Without a subset the whole CJK face (65,535 glyphs) would make a file of hundreds of MB.
-  if [[ $missing == *-subset* ]]; then
-    skipped+=("Fonts/$name (vorn-font-convert lacks$missing)")
-    continue
-  fi
   key="${hash[$convert]}"
   for input in "${inputs[@]}"; do key+=" ${hash[$input]}"; done
   key+=" ${options[*]}"

@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 namespace Vorn
 {
@@ -82,10 +83,10 @@ FreeTypeFont::~FreeTypeFont()
         FT_Done_FreeType(static_cast<FT_Library>(library));
 }
 
-bool FreeTypeFont::Open(const char* path)
+bool FreeTypeFont::Open(const char* path, int32_t faceIndex)
 {
     FT_Face ft = nullptr;
-    if (face || !library || FT_New_Face(static_cast<FT_Library>(library), path, 0, &ft) != 0)
+    if (face || !library || faceIndex < 0 || FT_New_Face(static_cast<FT_Library>(library), path, faceIndex, &ft) != 0)
         return false;
     if (!FT_IS_SCALABLE(ft) || ft->units_per_EM == 0)
     {
@@ -144,6 +145,49 @@ std::vector<QuadraticBezier2> FreeTypeFont::Outline(uint32_t code) const
     if (glyph == 0 || !GlyphOutline(glyph, &curves, nullptr))
         curves.clear();
     return curves;
+}
+
+bool FreeTypeFont::GlyphBox(uint32_t glyph, float box[4]) const
+{
+    FT_Face ft = AsFace(face);
+    if (!ft || FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE || ft->glyph->outline.n_points == 0)
+    {
+        return false;
+    }
+    FT_BBox cbox;
+    FT_Outline_Get_CBox(&ft->glyph->outline, &cbox);
+    const double scale = 1.0 / ft->units_per_EM;
+    box[0] = float(double(cbox.xMin) * scale);
+    box[1] = float(double(cbox.yMin) * scale);
+    box[2] = float(double(cbox.xMax) * scale);
+    box[3] = float(double(cbox.yMax) * scale);
+    return true;
+}
+
+bool FreeTypeFont::GlyphPointX(uint32_t glyph, uint32_t point, float* x) const
+{
+    FT_Face ft = AsFace(face);
+    if (!ft || FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE || point >= uint32_t(ft->glyph->outline.n_points))
+    {
+        return false;
+    }
+    *x = float(double(ft->glyph->outline.points[point].x) / ft->units_per_EM);
+    return true;
+}
+
+std::vector<uint8_t> FreeTypeFont::LoadTable(uint32_t tag) const
+{
+    std::vector<uint8_t> bytes;
+    FT_Face ft = AsFace(face);
+    FT_ULong length = 0;
+    if (!ft || FT_Load_Sfnt_Table(ft, tag, 0, nullptr, &length) != 0 || length == 0)
+        return bytes;
+    bytes.resize(length);
+    if (FT_Load_Sfnt_Table(ft, tag, 0, bytes.data(), &length) != 0)
+        bytes.clear();
+    return bytes;
 }
 
 } // namespace Vorn

@@ -20,9 +20,10 @@ public:
     FreeTypeFont(const FreeTypeFont&) = delete;
     FreeTypeFont& operator=(const FreeTypeFont&) = delete;
 
-    // Opens face 0 of the file and selects its Unicode character map when it has one. False
-    // when FreeType cannot read the file or the font has no scalable outlines.
-    [[nodiscard]] bool Open(const char* path);
+    // Opens face faceIndex of the file (a collection holds several) and selects its Unicode
+    // character map when it has one. False when FreeType cannot read the file or the font has
+    // no scalable outlines.
+    [[nodiscard]] bool Open(const char* path, int32_t faceIndex = 0);
 
     int32_t GlyphCount() const;
     int32_t UnitsPerEm() const;
@@ -39,6 +40,16 @@ public:
 
     // The curves of the glyph of a code point; empty when it is unmapped or cannot be loaded.
     std::vector<QuadraticBezier2> Outline(uint32_t code) const;
+
+    // The control box of the glyph's outline in em units (x min, y min, x max, y max); false
+    // for a glyph without outline points.
+    [[nodiscard]] bool GlyphBox(uint32_t glyph, float box[4]) const;
+    // The x of outline point `point` of the glyph, em units.
+    [[nodiscard]] bool GlyphPointX(uint32_t glyph, uint32_t point, float* x) const;
+
+    // The raw bytes of an SFNT table (decompressed from WOFF and WOFF2 by FreeType); empty when
+    // the font has no such table.
+    std::vector<uint8_t> LoadTable(uint32_t tag) const;
 
     void* Handle() const { return face; } // the FT_Face, null until opened
 
