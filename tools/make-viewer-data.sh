@@ -84,7 +84,6 @@ while read -r sum path; do hash[$path]=$sum; done < <(sha256sum "${hash_inputs[@
 max_jobs=${VORN_DATA_JOBS:-3}
 made=0
 current=0
-skipped=()
 pids=()
 names=()
 
@@ -181,7 +180,6 @@ for pair in "${copies[@]}"; do
     made=$((made + 1))
   fi
 done
-for s in "${skipped[@]}"; do echo "Skipped $s."; done
 if ((made == 0)); then
   echo "Viewer data in $dir: nothing to redo ($current files up to date)."
 else

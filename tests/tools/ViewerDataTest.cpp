@@ -56,22 +56,6 @@ void CheckTextures(const LoadedFile& file, const std::string& name)
     EXPECT_EQ(ReadBandTexels(file.Header(), band.data()), kResultOkay) << name;
 }
 
-// True when the font converter of this build has the subset option, without which the CJK
-// font of slot 10 is not made (its whole face would be hundreds of MB).
-bool ConverterMakesSubsets()
-{
-    std::string command = VORN_BINARY_DIR "/tools/vorn-font-convert 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return false;
-    std::string usage;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        usage += buffer;
-    pclose(pipe);
-    return usage.find("-subset") != std::string::npos;
-}
-
 struct FontCase
 {
     const char* name;
@@ -91,18 +75,11 @@ const FontCase kFonts[] = {
 
 TEST(ViewerDataTest, FontsLoadAndCarryWhatTheirPagesNeed)
 {
-    const bool subsets = ConverterMakesSubsets();
     for (const FontCase& c : kFonts)
     {
         const std::string path = kDataDirectory + "Fonts/" + c.name;
         LoadedFile file;
-        if (!file.Load(path))
-        {
-            // The one font a converter without the subset option cannot make.
-            EXPECT_TRUE(std::strcmp(c.name, "notocjk.vorn") == 0 && !subsets)
-                << path << " is missing: ./test.sh makes it with tools/make-viewer-data.sh";
-            continue;
-        }
+        ASSERT_TRUE(file.Load(path)) << path << " is missing: ./test.sh makes it with tools/make-viewer-data.sh";
         ASSERT_EQ(ValidateFontFile(file.data, file.size), kResultOkay) << path;
         CheckTextures(file, path);
         const FontBlock* font = GetFontBlock(file.Header(), 0);
