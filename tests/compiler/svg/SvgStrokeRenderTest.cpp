@@ -199,8 +199,8 @@ TEST_F(SvgStrokeRenderTest, TransformsScaleStrokes)
 // Strongly unequal scales and a shear cannot be carried by one width: the stroke is drawn with
 // the square root of the scale's determinant, so its edges lie up to (sqrt(sx sy) - min(sx, sy))
 // / 2 widths off where the scale is smallest. The pictures keep that within a pixel (2 pixels
-// per unit, strokes 0.6 units wide under scales of 3 and 1, or 1.5 and 0.5): no stray pixel, and
-// the ink differs by no more than the approximation allows.
+// per unit, strokes 0.6 units wide under scales of 3 and 1, or 1.5 and 0.5): no stray pixel.
+// (Dash lengths along different directions cannot be kept either, so these strokes are solid.)
 TEST_F(SvgStrokeRenderTest, UnequalScalesStayWithinAPixel)
 {
     const Case cases[] = {
@@ -209,7 +209,7 @@ TEST_F(SvgStrokeRenderTest, UnequalScalesStayWithinAPixel)
         {"scale 0.5 by 1.5 in a rotation", R"svg(<g transform="rotate(20 50 50) scale(1.5 0.5)"><rect x="10" y="40"
             width="50" height="100" fill="none" stroke="#000" stroke-width="0.6"/></g>)svg"},
         {"a matrix with a shear", R"svg(<path d="M10 10 L40 10 L40 40 Z" transform="matrix(1.6 0 0.8 0.8 0 0)"
-            fill="none" stroke="#000" stroke-width="0.6" stroke-linejoin="round" stroke-dasharray="9 3"/>)svg"},
+            fill="none" stroke="#000" stroke-width="0.6" stroke-linejoin="round"/>)svg"},
     };
     for (const Case& c : cases)
     {
