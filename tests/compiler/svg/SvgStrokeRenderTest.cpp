@@ -284,5 +284,76 @@ TEST_F(SvgStrokeRenderTest, NearReversalsStayInTheirStroke)
     }
 }
 
+// The strokes of a picture alone: every fill becomes none (also the default, from the svg
+// element), so that filled shapes do not hide where the strokes are drawn.
+std::string StrokesOnly(const std::string& svg)
+{
+    std::string text = std::regex_replace(svg, std::regex(R"re(([\s;"'])fill\s*=\s*"[^"]*")re"), "$1fill=\"none\"");
+    text = std::regex_replace(text, std::regex(R"re(([\s;"'])fill\s*:[^;"]*)re"), "$1fill:none");
+    const size_t root = text.find("<svg");
+    if (root != std::string::npos)
+        text.insert(root + 4, " fill=\"none\"");
+    return text;
+}
+
+// Flags of Debian's iso-flags-svg (public domain, read where the package installs them) whose
+// emblems are drawn in transformed groups, their strokes 0.94 to 4.5 times as wide as their
+// user-space widths, and which keep to the reader's subset (stroke widths without units).
+TEST_F(SvgStrokeRenderTest, FlagsWithTransformedStrokes)
+{
+    const char* const kFlagDirectory = "/usr/share/iso-flags-svg/country-4x3/";
+    for (const char* name : {"ar", "gt", "mx", "sh"})
+    {
+        const std::string path = std::string(kFlagDirectory) + name + ".svg";
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file.good()) << path << " is missing: tools/install-deps.sh installs iso-flags-svg";
+        std::stringstream text;
+        text << file.rdbuf();
+        const Comparison result = Render(StrokesOnly(text.str()), 640, 480);
+        std::printf("%-45s %s\n", name, result.Text().c_str());
+        ExpectAgreement(result, path);
+    }
+}
+
+// The Morvel text written with -g holds the strokes' widths and dashes in the document's
+// coordinates, so compiled again it gives the album the SVG gives, byte for byte: the table's
+// pictures and the flags above, in both picture album forms.
+TEST(SvgStrokeRoundTrip, MorvelTextCompilesToTheSameAlbum)
+{
+    std::vector<std::pair<std::string, std::string>> pictures;
+    for (const Case& c : kTransformCases)
+        pictures.emplace_back(c.name, Picture(c.body));
+    for (const char* name : {"ar", "gt", "mx", "sh"})
+    {
+        const std::string path = std::string("/usr/share/iso-flags-svg/country-4x3/") + name + ".svg";
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file.good()) << path << " is missing: tools/install-deps.sh installs iso-flags-svg";
+        std::stringstream text;
+        text << file.rdbuf();
+        pictures.emplace_back(path, text.str());
+    }
+    for (const auto& [name, svg] : pictures)
+    {
+        for (AlbumMode mode : {AlbumMode::kPictures, AlbumMode::kFloatPictures})
+        {
+            SCOPED_TRACE(name);
+            MorvelDocument document;
+            ASSERT_TRUE(ReadSvgText(svg.c_str(), &document));
+            ASSERT_EQ(document.Resolve(), kResultOkay);
+            const std::string morvel = WriteMorvelText(document);
+            const CompiledAlbum fromSvg = CompileDocument(&document, mode);
+            ASSERT_EQ(fromSvg.result, kResultOkay);
+            const CompiledAlbum fromMorvel = CompileMorvelText(morvel, mode);
+            ASSERT_EQ(fromMorvel.result, kResultOkay);
+            EXPECT_TRUE(fromSvg.file == fromMorvel.file) << "the albums differ; Morvel text:\n" << morvel;
+        }
+    }
+    // The first picture's Stroke holds the scaled width: 8 in a scale of 0.25 is 2.
+    MorvelDocument document;
+    ASSERT_TRUE(ReadSvgText(Picture(kTransformCases[0].body).c_str(), &document));
+    EXPECT_NE(WriteMorvelText(document).find("float {2.0}"), std::string::npos) << WriteMorvelText(document);
+    EXPECT_EQ(WriteMorvelText(document).find("float {8.0}"), std::string::npos);
+}
+
 } // namespace
 } // namespace Vorn
