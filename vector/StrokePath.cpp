@@ -285,24 +285,18 @@ StrokeFrame FindDashPieceFrame(const StrokeStyle& style, const QuadraticBezier2&
     return frame;
 }
 
-// The neighbour frames a dash piece is given. Its joins follow the neighbouring curve's frame
-// (its end before the piece, its start after it), as in a solid stroke; the rest of the record
-// is that of the dash piece actually drawn there, which the segment builder measures when it
+// The neighbour frame a dash piece is given: the neighbouring curve's frame, whose end (before
+// the piece) or start (after it) the joins follow as in a solid stroke, with the rest of the
+// record from the dash piece actually drawn there, which the segment builder measures when it
 // decides how two straight pieces meet. The piece before has already been drawn and its frame
 // holds what the segment builder left in it.
-StrokeFrame WithPieceBefore(const StrokeFrame& curveFrame, const StrokeFrame& piece)
+StrokeFrame WithDashPiece(const StrokeFrame& curveFrame, const StrokeFrame& piece, bool before)
 {
     StrokeFrame frame = curveFrame;
-    frame.start = piece.start;
-    frame.control = piece.control;
-    frame.degenerate = piece.degenerate;
-    return frame;
-}
-
-StrokeFrame WithPieceAfter(const StrokeFrame& curveFrame, const StrokeFrame& piece)
-{
-    StrokeFrame frame = curveFrame;
-    frame.end = piece.end;
+    if (before)
+        frame.start = piece.start;
+    else
+        frame.end = piece.end;
     frame.control = piece.control;
     frame.degenerate = piece.degenerate;
     return frame;
@@ -331,9 +325,9 @@ void DrawDashes(const SegmentCall& call, const StrokeStyle& style, int32_t n, co
                 PrepareStrokeCurve(piece, call.halfWidth, &frame);
                 const StrokeFrame& curveBefore = ring.frames[ring.previous];
                 const StrokeFrame& curveAfter = ring.frames[ring.next];
-                const StrokeFrame before = startCap == 0 ? WithPieceBefore(curveBefore, pieceBefore) : curveBefore;
-                const StrokeFrame after = endCap == 0 ? WithPieceAfter(curveAfter,
-                    FindDashPieceFrame(style, curves[nextIndex], nextIndex, n, closed, w, call.halfWidth, true))
+                const StrokeFrame before = startCap == 0 ? WithDashPiece(curveBefore, pieceBefore, true) : curveBefore;
+                const StrokeFrame after = endCap == 0 ? WithDashPiece(curveAfter,
+                    FindDashPieceFrame(style, curves[nextIndex], nextIndex, n, closed, w, call.halfWidth, true), false)
                                                       : curveAfter;
                 call.build(piece, frame, before, after, call.halfWidth, call.color, startCap, endCap, call.joinType,
                     call.miterLimit, call.geometry, call.curveTexture, call.write, 0);

@@ -8,6 +8,7 @@
 
 #include "base/geometry/CubicToQuadratics.h"
 #include "support/CairoStroke.h"
+#include "support/CoverageStats.h"
 #include "support/StrokeCoverage.h"
 
 #include <gtest/gtest.h>
@@ -149,14 +150,7 @@ struct Result
 Result Compare(const Testing::StrokeCoverage& ours, const Testing::CairoImage& theirs, float scale)
 {
     const int width = theirs.width, height = theirs.height;
-    std::vector<uint8_t> near(size_t(width) * size_t(height), 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (theirs.coverage[size_t(y) * size_t(width) + size_t(x)] > 0.0)
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if (x + dx >= 0 && x + dx < width && y + dy >= 0 && y + dy < height)
-                            near[size_t(y + dy) * size_t(width) + size_t(x + dx)] = 1;
+    const std::vector<bool> near = Test::NearInk(theirs.coverage, width, height);
     Result r;
     for (int y = 0; y < height; ++y)
     {

@@ -10,6 +10,7 @@
 #include "compiler/svg/SvgRenderSupport.h"
 #include "compiler/svg/SvgTestSupport.h"
 #include "compiler/morvel/MorvelTestSupport.h"
+#include "support/CoverageStats.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +54,7 @@ struct Comparison
 
 Comparison Compare(const std::vector<double>& ours, const std::vector<double>& reference, int width, int height)
 {
-    std::vector<uint8_t> near(size_t(width) * size_t(height), 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (reference[size_t(y) * size_t(width) + size_t(x)] > 0.0)
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if (x + dx >= 0 && x + dx < width && y + dy >= 0 && y + dy < height)
-                            near[size_t(y + dy) * size_t(width) + size_t(x + dx)] = 1;
+    const std::vector<bool> near = Test::NearInk(reference, width, height);
     Comparison c;
     for (int y = 0; y < height; ++y)
     {
