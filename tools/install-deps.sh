@@ -9,9 +9,7 @@ packages=(
   libx11-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
   libfreetype-dev libharfbuzz-dev glslang-tools glslang-dev liblz4-dev rapidjson-dev libicu-dev unicode-data
   libcairo2-dev
-  fonts-dejavu-core fonts-liberation fonts-freefont-otf x11-common adwaita-icon-theme librsvg2-bin
-  fonts-open-sans fonts-freefont-ttf fonts-texgyre-math fonts-adf-gillius fonts-noto-cjk fonts-vollkorn
-  fonts-cabinsketch fonts-aenigma fonts-blankenburg fonts-urw-base35 fonts-rampart npm
+  fonts-dejavu-core fonts-liberation fonts-freefont-otf x11-common adwaita-icon-theme librsvg2-bin iso-flags-svg
   clang python3
   # The fonts of the viewer's data (tools/make-viewer-data.sh).
   fonts-open-sans fonts-freefont-ttf fonts-texgyre-math fonts-adf-gillius fonts-noto-cjk fonts-vollkorn

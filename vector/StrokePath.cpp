@@ -225,55 +225,117 @@ void DrawSolid(const SegmentCall& call, int32_t n, const QuadraticBezier2* curve
     }
 }
 
-void DrawDashes(const SegmentCall& call, const StrokeStyle& style, int32_t n, const QuadraticBezier2* curves,
-    bool closed, const DashWorkspace& w, FrameRing& ring)
+// The dash pieces of curve k in order, as parameter ranges with their caps: visit(tStart, tEnd,
+// startCap, endCap) is called for each until it returns false. budget bounds the entries
+// crossed over all calls that share it.
+template <typename Visit>
+void VisitDashPieces(const StrokeStyle& style, const QuadraticBezier2& curve, int32_t k, int32_t n, bool closed,
+    const DashWorkspace& w, int32_t* budget, Visit visit)
 {
     const float* dashes = style.dashArray;
     const uint32_t cap = style.capType;
+    const float length = w.arcLength[k];
+    ArcLengthScan scan{curve};
+    DashCursor cursor = StartDashCursor(dashes, w.entryIndex[k], w.entryStart[k], w.patternPosition[k]);
+    // The first entry of the curve begins here only when it began exactly at the curve start;
+    // otherwise it runs on from the previous curve and joins it.
+    bool beginsHere = w.entryStart[k] == w.patternPosition[k];
+    float tStart = 0.0f;
+    for (int32_t pieceIndex = 0;; ++pieceIndex)
+    {
+        if (cursor.entry & 1)
+        {
+            if (cursor.toEntryEnd >= length)
+                return;
+            tStart = scan.ParamAt(cursor.toEntryEnd);
+        }
+        else
+        {
+            uint32_t startCap = beginsHere || (k == 0 && !closed) ? cap : 0;
+            if (k == 0 && pieceIndex == 0 && closed)
+                startCap = 0; // joins the last curve over the start point
+            const bool endsHere = cursor.toEntryEnd < length;
+            const float tEnd = endsHere ? scan.ParamAt(cursor.toEntryEnd) : 1.0f;
+            const uint32_t endCap = endsHere || (k == n - 1 && !closed) ? cap : 0;
+            if (!visit(tStart, tEnd, startCap, endCap) || !endsHere)
+                return;
+            tStart = tEnd;
+        }
+        // The setup pass crossed the same entries, so the budget only guards the bound.
+        if (--*budget < 0)
+            return;
+        AdvanceDashCursor(dashes, style.dashCount, cursor);
+        beginsHere = true;
+    }
+}
+
+// The frame of curve k's first dash piece (first true) or its last one. Only called where that
+// piece joins a neighbouring curve, so the curve has one.
+StrokeFrame FindDashPieceFrame(const StrokeStyle& style, const QuadraticBezier2& curve, int32_t k, int32_t n,
+    bool closed, const DashWorkspace& w, float halfWidth, bool first)
+{
+    QuadraticBezier2 piece = curve;
     int32_t budget = kMaxDashBoundaries;
+    VisitDashPieces(style, curve, k, n, closed, w, &budget, [&](float tStart, float tEnd, uint32_t, uint32_t) {
+        piece = curve.GetSubcurve(tStart, tEnd);
+        return !first;
+    });
+    StrokeFrame frame;
+    PrepareStrokeCurve(piece, halfWidth, &frame);
+    return frame;
+}
+
+// The neighbour frame a dash piece is given: the neighbouring curve's frame, whose end (before
+// the piece) or start (after it) the joins follow as in a solid stroke, with the rest of the
+// record from the dash piece actually drawn there, which the segment builder measures when it
+// decides how two straight pieces meet. The piece before has already been drawn and its frame
+// holds what the segment builder left in it.
+StrokeFrame WithDashPiece(const StrokeFrame& curveFrame, const StrokeFrame& piece, bool before)
+{
+    StrokeFrame frame = curveFrame;
+    if (before)
+        frame.start = piece.start;
+    else
+        frame.end = piece.end;
+    frame.control = piece.control;
+    frame.degenerate = piece.degenerate;
+    return frame;
+}
+
+void DrawDashes(const SegmentCall& call, const StrokeStyle& style, int32_t n, const QuadraticBezier2* curves,
+    bool closed, const DashWorkspace& w, FrameRing& ring)
+{
+    int32_t budget = kMaxDashBoundaries;
+    // The last piece drawn on the curve before the current one (the frame of the curve before a
+    // degenerate one stays, as in the ring); over the start of a closed subpath the last curve's
+    // last piece, found ahead.
+    StrokeFrame pieceBefore;
+    if (closed)
+        pieceBefore = FindDashPieceFrame(style, curves[n - 1], n - 1, n, closed, w, call.halfWidth, false);
     for (int32_t k = 0; k < n; ++k)
     {
-        PrepareStrokeCurve(curves[k + 1 < n ? k + 1 : 0], call.halfWidth, &ring.frames[ring.next]);
+        const int32_t nextIndex = k + 1 < n ? k + 1 : 0;
+        PrepareStrokeCurve(curves[nextIndex], call.halfWidth, &ring.frames[ring.next]);
         const QuadraticBezier2& curve = curves[k];
-        const float length = w.arcLength[k];
-        ArcLengthScan scan{curve};
-        DashCursor cursor = StartDashCursor(dashes, w.entryIndex[k], w.entryStart[k], w.patternPosition[k]);
-        // The first entry of the curve begins here only when it began exactly at the curve start;
-        // otherwise it runs on from the previous curve and joins it.
-        bool beginsHere = w.entryStart[k] == w.patternPosition[k];
-        float tStart = 0.0f;
-        for (int32_t pieceIndex = 0;; ++pieceIndex)
-        {
-            if (cursor.entry & 1)
-            {
-                if (cursor.toEntryEnd >= length)
-                    break;
-                tStart = scan.ParamAt(cursor.toEntryEnd);
-            }
-            else
-            {
-                uint32_t startCap = beginsHere || (k == 0 && !closed) ? cap : 0;
-                if (k == 0 && pieceIndex == 0 && closed)
-                    startCap = 0; // joins the last curve over the start point
-                const bool endsHere = cursor.toEntryEnd < length;
-                const float tEnd = endsHere ? scan.ParamAt(cursor.toEntryEnd) : 1.0f;
-                const uint32_t endCap = endsHere || (k == n - 1 && !closed) ? cap : 0;
+        StrokeFrame lastPiece = pieceBefore;
+        VisitDashPieces(style, curve, k, n, closed, w, &budget,
+            [&](float tStart, float tEnd, uint32_t startCap, uint32_t endCap) {
                 const QuadraticBezier2 piece = curve.GetSubcurve(tStart, tEnd);
                 StrokeFrame frame;
                 PrepareStrokeCurve(piece, call.halfWidth, &frame);
-                call.build(piece, frame, ring.frames[ring.previous], ring.frames[ring.next], call.halfWidth,
-                    call.color, startCap, endCap, call.joinType, call.miterLimit, call.geometry,
-                    call.curveTexture, call.write, 0);
-                if (!endsHere)
-                    break;
-                tStart = tEnd;
-            }
-            // The setup pass crossed the same entries, so the budget only guards the bound.
-            if (--budget < 0)
-                break;
-            AdvanceDashCursor(dashes, style.dashCount, cursor);
-            beginsHere = true;
-        }
+                const StrokeFrame& curveBefore = ring.frames[ring.previous];
+                const StrokeFrame& curveAfter = ring.frames[ring.next];
+                const StrokeFrame before = startCap == 0 ? WithDashPiece(curveBefore, pieceBefore, true) : curveBefore;
+                const StrokeFrame after = endCap == 0 ? WithDashPiece(curveAfter,
+                    FindDashPieceFrame(style, curves[nextIndex], nextIndex, n, closed, w, call.halfWidth, true), false)
+                                                      : curveAfter;
+                call.build(piece, frame, before, after, call.halfWidth, call.color, startCap, endCap, call.joinType,
+                    call.miterLimit, call.geometry, call.curveTexture, call.write, 0);
+                lastPiece = frame;
+                return true;
+            });
+        if (!ring.frames[ring.current].degenerate)
+            pieceBefore = lastPiece;
         ring.Advance();
     }
 }

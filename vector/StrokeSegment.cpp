@@ -12,6 +12,26 @@ namespace
 // Halves of a curve that turns by more than 60 degrees. A bent curve is cut at t = 1/2, where
 // the halves share their tangent. A nearly straight curve that runs back on itself is cut at
 // its turning point into two straight curves that meet head-on.
+// Whether the segment builder cuts a piece with this frame in two: it turns by more than 60
+// degrees. A straight one then runs back on itself.
+bool SplitsInTwo(const StrokeFrame& frame)
+{
+    return !frame.degenerate && Dot(frame.start.tangent, frame.end.tangent) < 0.5f;
+}
+
+// The turning point of a straight curve that runs back on itself, where it is cut in two.
+Point2 StraightTurningPoint(const QuadraticBezier2& curve)
+{
+    const Vector2 back = curve.p0 - curve.p1;
+    const Vector2 u = Normalize(back);
+    // The projection onto u, dot(u, (1 - t)^2 p0 + 2t(1 - t) p1 + t^2 p2), is stationary at
+    // t = dot(u, p0 - p1) / dot(u, p0 - 2 p1 + p2).
+    const Vector2 second = back + (curve.p2 - curve.p1);
+    float t = Dot(u, back) / Dot(u, second);
+    t = t > 0.0f ? std::min(t, 1.0f) : 0.0f; // NaN gives 0
+    return curve.CalcPoint(t);
+}
+
 void SplitStrokeCurve(const QuadraticBezier2& curve, const StrokeFrame& frame, QuadraticBezier2 halves[2])
 {
     if (std::fabs(frame.bend) > kStrokeParallelLimit)
@@ -20,16 +40,34 @@ void SplitStrokeCurve(const QuadraticBezier2& curve, const StrokeFrame& frame, Q
         halves[1] = curve.GetSubcurve(0.5f, 1.0f);
         return;
     }
-    const Vector2 back = curve.p0 - curve.p1;
-    const Vector2 u = Normalize(back);
-    // The turning point: the projection onto u, dot(u, (1 - t)^2 p0 + 2t(1 - t) p1 + t^2 p2),
-    // is stationary at t = dot(u, p0 - p1) / dot(u, p0 - 2 p1 + p2).
-    const Vector2 second = back + (curve.p2 - curve.p1);
-    float t = Dot(u, back) / Dot(u, second);
-    t = t > 0.0f ? std::min(t, 1.0f) : 0.0f; // NaN gives 0
-    const Point2 q = curve.CalcPoint(t);
+    const Point2 q = StraightTurningPoint(curve);
     halves[0] = QuadraticBezier2{curve.p0, q, q};
     halves[1] = QuadraticBezier2{q, curve.p2, curve.p2};
+}
+
+// Length of the straight piece that a straight frame gives at its start (atEnd false) or at its
+// end: its chord, or for a frame that runs back on itself the part before or after its turning
+// point, which is what the piece there is cut to. Computed as the piece's own frame gives it
+// (end point minus start point), so both pieces at a corner find the same lengths.
+float StraightPieceLength(const StrokeFrame& frame, bool atEnd)
+{
+    if (!SplitsInTwo(frame))
+        return Distance(frame.end.point, frame.start.point);
+    const Point2 q = StraightTurningPoint(QuadraticBezier2{frame.start.point, frame.control, frame.end.point});
+    return atEnd ? Distance(frame.end.point, q) : Distance(q, frame.start.point);
+}
+
+// Whether two straight pieces meeting at a corner are drawn tiled: the pieces and the line join
+// between them share the point where their inner offset lines cross, which lies
+// w (1 - a.b) / |a x b| back along the incoming piece and as far along the outgoing one. Near a
+// reversal, or after or before a short piece, that point leaves a piece, and the join's
+// outline would reach out of the stroke to it in a long sliver; such a corner is drawn as at a
+// bent piece, with square seams and the curve join over them. The caller has |a x b| > 2^-14.
+bool LineJoinFits(const Vector2& incoming, const Vector2& outgoing, float halfWidth, float incomingLength,
+    float outgoingLength)
+{
+    const float reach = halfWidth * (1.0f - Dot(incoming, outgoing)) / std::fabs(Cross(incoming, outgoing));
+    return reach <= incomingLength && reach <= outgoingLength;
 }
 
 // The pair of vertices where a piece meets a straight neighbour at a line join: the inner point
@@ -124,7 +162,7 @@ void BuildStrokeSegment(const QuadraticBezier2& curve, StrokeFrame& frame, const
     int32_t depth)
 {
     const float w = halfWidth;
-    if (!frame.degenerate && Dot(frame.start.tangent, frame.end.tangent) < 0.5f && depth <= 1)
+    if (SplitsInTwo(frame) && depth <= 1)
     {
         QuadraticBezier2 halves[2];
         SplitStrokeCurve(curve, frame, halves);
@@ -155,7 +193,9 @@ void BuildStrokeSegment(const QuadraticBezier2& curve, StrokeFrame& frame, const
         if (std::fabs(Cross(before.tangent, frame.start.tangent)) > kStrokeParallelLimit)
         {
             // A corner: the join piece goes before this piece.
-            if (straight && !(std::fabs(previous.bend) > kStrokeParallelLimit))
+            if (straight && !(std::fabs(previous.bend) > kStrokeParallelLimit) &&
+                LineJoinFits(before.tangent, frame.start.tangent, w, StraightPieceLength(previous, true),
+                    StraightPieceLength(frame, false)))
             {
                 BuildLineJoin<Format>(before, frame, space.scale, space.offset, w, color, joinType, miterLimit,
                     geometry, curveTexture, write);
@@ -180,16 +220,20 @@ void BuildStrokeSegment(const QuadraticBezier2& curve, StrokeFrame& frame, const
     }
     const bool lineJoinedEnd = capEnd == 0 &&
         std::fabs(Cross(frame.end.tangent, next.start.tangent)) > kStrokeParallelLimit && straight &&
-        !(std::fabs(next.bend) > kStrokeParallelLimit);
+        !(std::fabs(next.bend) > kStrokeParallelLimit) &&
+        LineJoinFits(frame.end.tangent, next.start.tangent, w, StraightPieceLength(frame, true),
+            StraightPieceLength(next, false));
 
+    // The ends of the piece as drawn. Square caps lengthen a straight piece here and not in the
+    // frame, whose ends the neighbouring pieces measure.
+    StrokeEnd s = frame.start;
+    StrokeEnd e = frame.end;
     // Controls of the offset curves: for a bent piece where the tangent lines of each side
     // cross; a straight piece's offset curves are straight.
-    Point2 leftControl = frame.start.left;
-    Point2 rightControl = frame.end.right;
+    Point2 leftControl = s.left;
+    Point2 rightControl = e.right;
     if (!straight)
     {
-        const StrokeEnd& s = frame.start;
-        const StrokeEnd& e = frame.end;
         leftControl = s.left + s.tangent * (Cross(e.left - s.left, e.tangent) / frame.bend);
         rightControl = e.right - e.tangent * (Cross(s.right - e.right, s.tangent) / frame.bend);
     }
@@ -197,22 +241,22 @@ void BuildStrokeSegment(const QuadraticBezier2& curve, StrokeFrame& frame, const
     {
         if (capStart == kCapSquare)
         {
-            const Vector2 back = frame.start.tangent * w;
-            frame.start.point -= back;
-            frame.start.left -= back;
-            frame.start.right -= back;
+            const Vector2 back = s.tangent * w;
+            s.point -= back;
+            s.left -= back;
+            s.right -= back;
             capStart = kCapFlat;
         }
         if (capEnd == kCapSquare)
         {
-            const Vector2 ahead = frame.end.tangent * w;
-            frame.end.point += ahead;
-            frame.end.left += ahead;
-            frame.end.right += ahead;
+            const Vector2 ahead = e.tangent * w;
+            e.point += ahead;
+            e.left += ahead;
+            e.right += ahead;
             capEnd = kCapFlat;
         }
-        leftControl = frame.start.left;
-        rightControl = frame.end.right;
+        leftControl = s.left;
+        rightControl = e.right;
     }
 
     if (!frame.degenerate)
@@ -227,8 +271,6 @@ void BuildStrokeSegment(const QuadraticBezier2& curve, StrokeFrame& frame, const
         shape.triangleCount = straight ? 2 : 3 * (1 + hullPoints);
         if (write)
         {
-            const StrokeEnd& s = frame.start;
-            const StrokeEnd& e = frame.end;
             // A true end edge is straight; a seam edge bulges half a width past the seam so the
             // polygon, not the outline, bounds the piece there.
             const Point2 endEdge = capEnd == kCapFlat ? e.left : e.point + e.tangent * w;
@@ -270,11 +312,11 @@ void BuildStrokeSegment(const QuadraticBezier2& curve, StrokeFrame& frame, const
 
     if (capStart != 0)
     {
-        const StrokeEnd outward{frame.start.point, -frame.start.tangent, frame.start.right, frame.start.left};
+        const StrokeEnd outward{s.point, -s.tangent, s.right, s.left};
         BuildStrokeCap<Format>(outward, space.scale, space.offset, w, color, capStart, geometry, curveTexture, write);
     }
     if (capEnd != 0)
-        BuildStrokeCap<Format>(frame.end, space.scale, space.offset, w, color, capEnd, geometry, curveTexture, write);
+        BuildStrokeCap<Format>(e, space.scale, space.offset, w, color, capEnd, geometry, curveTexture, write);
 }
 
 VORN_INSTANTIATE_STROKE_BUILDER(BuildStrokeSegment, StrokeSegmentFunction);

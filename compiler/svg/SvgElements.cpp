@@ -79,14 +79,16 @@ void ReadShapeAttributes(SvgReader* reader, const char* cursor, NumberAttributes
 }
 
 // Appends the shape to the container with its common children: the transforms (the y flip
-// first outside Groups), its Opacity, Fill and Stroke.
+// first outside Groups), its Opacity, Fill and Stroke. The stroke's lengths follow the scale of
+// the transforms of the shape and of its groups.
 void AppendShape(SvgReader* reader, StructureNode* shape)
 {
     const SvgStyleRecord* record = reader->GetTopStyle();
     reader->currentContainer->AppendChild(shape);
-    AddTransformStructures(reader, record->values[kSvgTransform].GetText(), shape);
+    const double areaScale =
+        reader->GetContainerAreaScale() * AddTransformStructures(reader, record->values[kSvgTransform].GetText(), shape);
     AddOpacityStructure(record->values[kSvgOpacity].GetText(), shape);
-    AddFillAndStroke(reader, shape);
+    AddFillAndStroke(reader, shape, std::sqrt(areaScale));
 }
 
 void AppendRadius(StructureNode* shape, const float* radii, int32_t count)

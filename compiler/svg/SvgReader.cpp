@@ -167,6 +167,11 @@ const InlineString& SvgReader::FindInheritedProperty(SvgProperty property) const
     return empty;
 }
 
+double SvgReader::GetContainerAreaScale() const
+{
+    return groupAreaScales.count > 0 ? groupAreaScales[groupAreaScales.count - 1] : 1.0;
+}
+
 SvgGradient* SvgReader::FindGradient(const char* id, int32_t length) const
 {
     InlineString key(id, length);
@@ -252,11 +257,13 @@ void SvgReader::OpenGroup(const char* cursor)
             SetPresentationAttribute(attribute, record, false);
     }
 
+    const double areaScale = GetContainerAreaScale();
     if (layerCandidate && record->values[kSvgTransform].IsEmpty())
     {
         LayerStructure* layer = new LayerStructure;
         currentContainer->AppendChild(layer);
         currentContainer = layer;
+        groupAreaScales.Append(areaScale);
         AddOpacityStructure(record->values[kSvgOpacity].GetText(), layer);
         return;
     }
@@ -264,7 +271,7 @@ void SvgReader::OpenGroup(const char* cursor)
     GroupStructure* group = new GroupStructure;
     currentContainer->AppendChild(group);
     currentContainer = group;
-    AddTransformStructures(this, record->values[kSvgTransform].GetText(), group);
+    groupAreaScales.Append(areaScale * AddTransformStructures(this, record->values[kSvgTransform].GetText(), group));
     ++groupDepth;
     AddOpacityStructure(record->values[kSvgOpacity].GetText(), group);
 }
@@ -276,6 +283,8 @@ void SvgReader::CloseGroup()
     currentContainer = currentContainer->GetParent();
     if (groupDepth > 0)
         --groupDepth;
+    if (groupAreaScales.count > 0)
+        groupAreaScales.SetCount(groupAreaScales.count - 1);
     PopStyle();
 }
 
@@ -287,6 +296,7 @@ bool SvgReader::ReadDocument(const char* text, StructureNode* rootNode)
     canvasMinX = canvasMinY = canvasMaxX = canvasMaxY = 0.0f;
     groupDepth = 0;
     defsDepth = 0;
+    groupAreaScales.SetCount(0);
 
     bool result = true;
     bool sawSvg = false;

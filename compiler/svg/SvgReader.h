@@ -54,6 +54,9 @@ public:
     int32_t groupDepth = 0;                    // open g elements that became a Group
     int32_t defsDepth = 0;                     // open defs elements
     InlineArray<SvgStyleRecord, 4> styleStack; // one record per open element with presentation attributes
+    // For each open g element, the factor by which the transforms in effect inside it scale
+    // areas (the absolute determinant of their product's linear part).
+    InlineArray<double, 4> groupAreaScales;
 
     SvgReader() = default;
     SvgReader(const SvgReader&) = delete;
@@ -76,6 +79,9 @@ public:
     // The value of an inherited property: the first non-empty value from the top record down;
     // empty when no record gives it.
     const InlineString& FindInheritedProperty(SvgProperty property) const;
+
+    // The area factor of the transforms in effect in the current container: 1 outside every g.
+    double GetContainerAreaScale() const;
 
     // The registered gradient with this id, or null.
     SvgGradient* FindGradient(const char* id, int32_t length) const;

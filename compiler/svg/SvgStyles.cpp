@@ -80,7 +80,13 @@ void AddFill(SvgReader* reader, StructureNode* shape)
         (void)AddColorStructure(paint.GetText(), reader->FindInheritedProperty(kSvgFillOpacity).GetText(), fill);
 }
 
-void AddStroke(SvgReader* reader, StructureNode* shape)
+// A user-space length in the document's coordinates (unchanged by a scale of 1).
+float ScaleLength(float length, double lengthScale)
+{
+    return float(double(length) * lengthScale);
+}
+
+void AddStroke(SvgReader* reader, StructureNode* shape, double lengthScale)
 {
     const InlineString& paint = reader->FindInheritedProperty(kSvgStroke);
     if (paint.IsEmpty() || TextEqualCaseless(paint.GetText(), "none"))
@@ -90,6 +96,11 @@ void AddStroke(SvgReader* reader, StructureNode* shape)
     if (!widthText.IsEmpty() && !ReadFiniteFloat(widthText, &width))
         return;
     if (!(width > 0.0f))
+        return;
+    // A transform that collapses the shape, or one too large for float lengths, leaves no
+    // stroke to draw.
+    width = ScaleLength(width, lengthScale);
+    if (!(width > 0.0f) || !std::isfinite(width))
         return;
 
     const char* cap = reader->FindInheritedProperty(kSvgStrokeLinecap).GetText();
@@ -125,10 +136,13 @@ void AddStroke(SvgReader* reader, StructureNode* shape)
                                       StrokeStructure::kMaxDashCount);
     if (dashCount == 0)
         return;
+    for (int32_t i = 0; i < dashCount; ++i)
+        lengths[i] = ScaleLength(lengths[i], lengthScale);
     DashStructure* dash = new DashStructure;
     stroke->AppendChild(dash);
     float offset = 0.0f;
     ParseSvgNumber(reader->FindInheritedProperty(kSvgStrokeDashoffset).GetText(), &offset);
+    offset = ScaleLength(offset, lengthScale);
     if (offset != 0.0f)
     {
         OffsetStructure* offsetStructure = new OffsetStructure;
@@ -174,10 +188,10 @@ void AddOpacityStructure(const char* opacityText, StructureNode* structure)
     structure->AppendChild(opacity);
 }
 
-void AddFillAndStroke(SvgReader* reader, StructureNode* shape)
+void AddFillAndStroke(SvgReader* reader, StructureNode* shape, double lengthScale)
 {
     AddFill(reader, shape);
-    AddStroke(reader, shape);
+    AddStroke(reader, shape, lengthScale);
 }
 
 int32_t ReadDashArray(const char* text, float* lengths, int32_t maxCount)

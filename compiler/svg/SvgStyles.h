@@ -24,8 +24,12 @@ void AppendColor(const ColorRgba& color, StructureNode* structure);
 void AddOpacityStructure(const char* opacityText, StructureNode* structure);
 
 // Appends the shape's Fill and Stroke from the inherited properties: no Fill for the fill
-// "none", no Stroke without a stroke paint or without a positive finite width.
-void AddFillAndStroke(SvgReader* reader, StructureNode* shape);
+// "none", no Stroke without a stroke paint or without a positive finite width. The stroke
+// width, dash lengths and dash offset are SVG user-space lengths, which the shape's transforms
+// scale like its outline: they are multiplied by lengthScale, the square root of the area
+// factor of those transforms, so that the Stroke holds them in the document's coordinates
+// (exact for uniform scales; for unequal scales and shears the geometric mean of the two).
+void AddFillAndStroke(SvgReader* reader, StructureNode* shape, double lengthScale);
 
 // Reads a stroke-dasharray into lengths (room for count), doubling an odd list. Returns the
 // number of lengths, 0 for a solid stroke: no numbers, text that is not a list of numbers, a

@@ -7,6 +7,8 @@
 #include "compiler/svg/SvgStructures.h"
 #include "compiler/structures/TransformStructures.h"
 
+#include <cmath>
+
 namespace Vorn
 {
 
@@ -155,6 +157,25 @@ void AppendAxisTransform(StructureNode* structure, KindTransformStructure* trans
     }
 }
 
+// The determinant of the item's linear part: what it multiplies areas by, with the sign of a
+// mirroring.
+double ItemDeterminant(const TransformItem& item)
+{
+    const float* v = item.values;
+    switch (item.kind)
+    {
+    case kItemMatrix:
+        return double(v[0]) * double(v[3]) - double(v[1]) * double(v[2]);
+    case kItemScale:
+    {
+        const double sx = item.count >= 1 ? v[0] : 1.0;
+        return sx * (item.count >= 2 ? double(v[1]) : sx);
+    }
+    default:
+        return 1.0; // translations and rotations keep areas
+    }
+}
+
 void AppendItemStructures(StructureNode* structure, const TransformItem& item)
 {
     const float* v = item.values;
@@ -211,7 +232,7 @@ bool ParseGradientTransform(const char* text, Matrix3* matrix)
     return true;
 }
 
-void AddTransformStructures(SvgReader* reader, const char* text, StructureNode* structure)
+double AddTransformStructures(SvgReader* reader, const char* text, StructureNode* structure)
 {
     if (reader->groupDepth == 0)
     {
@@ -223,8 +244,13 @@ void AddTransformStructures(SvgReader* reader, const char* text, StructureNode* 
         structure->AppendChild(transform);
     }
     TransformItem item;
+    double determinant = 1.0;
     while (ReadTransformItem(&text, &item) > 0)
+    {
         AppendItemStructures(structure, item);
+        determinant *= ItemDeterminant(item);
+    }
+    return std::fabs(determinant);
 }
 
 } // namespace Vorn

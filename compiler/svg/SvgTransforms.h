@@ -16,7 +16,9 @@ class SvgReader;
 // Appends the structures of a transform attribute to structure: first the y flip when the
 // reader is outside every Group, then a Transform, Translation, Scale or Rotation per item
 // (identity items add nothing). Reading stops at the first item that cannot be read, keeping
-// the structures before it.
-void AddTransformStructures(SvgReader* reader, const char* text, StructureNode* structure);
+// the structures before it. Returns the factor by which the appended transforms scale areas,
+// the absolute determinant of their linear part (1 for none, for the flip, translations and
+// rotations).
+double AddTransformStructures(SvgReader* reader, const char* text, StructureNode* structure);
 
 } // namespace Vorn

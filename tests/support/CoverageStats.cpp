@@ -102,4 +102,17 @@ std::vector<double> Channel(const std::vector<float>& rgba, int c)
     return out;
 }
 
+std::vector<bool> NearInk(const std::vector<double>& image, int width, int height)
+{
+    std::vector<bool> near(size_t(width) * size_t(height), false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (image[size_t(y) * size_t(width) + size_t(x)] > 0.0)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (x + dx >= 0 && x + dx < width && y + dy >= 0 && y + dy < height)
+                            near[size_t(y + dy) * size_t(width) + size_t(x + dx)] = true;
+    return near;
+}
+
 } // namespace Vorn::Test

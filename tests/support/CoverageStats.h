@@ -38,6 +38,9 @@ private:
 // spaced at most 1/8 pixel along each screen curve.
 std::vector<bool> NearOutline(const std::vector<OracleCurve>& curves, int width, int height, double distance);
 
+// Pixels within one pixel (the 3 x 3 neighbourhood) of a pixel whose value is above 0.
+std::vector<bool> NearInk(const std::vector<double>& image, int width, int height);
+
 // Channel c of an RGBA float image as doubles.
 std::vector<double> Channel(const std::vector<float>& rgba, int c);
 

@@ -3,10 +3,10 @@
 // and the coverage of our written pieces, evaluated on the CPU, must match it pixel by pixel.
 #include "vector/Stroke.h"
 
+#include "support/CairoStroke.h"
 #include "support/StrokeCoverage.h"
 #include "support/StrokePaths.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,65 +17,6 @@ namespace Vorn
 {
 namespace
 {
-
-struct CairoImage
-{
-    int width, height;
-    std::vector<double> coverage;
-};
-
-cairo_line_cap_t CairoCap(uint32_t cap)
-{
-    return cap == kCapRound ? CAIRO_LINE_CAP_ROUND : cap == kCapSquare ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT;
-}
-
-CairoImage StrokeWithCairo(const StrokeStyle& style, bool closed, const std::vector<QuadraticBezier2>& path,
-    int width, int height)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_tolerance(cr, 0.01);
-    cairo_set_line_width(cr, style.width);
-    cairo_set_line_cap(cr, CairoCap(style.capType));
-    // Our round and bevel joins become miters while the limit allows; a limit of 1 or less never
-    // does, and cairo's miter join applies the same limit rule.
-    const bool mitred = style.miterLimit > 1.0f;
-    cairo_set_line_join(cr, mitred ? CAIRO_LINE_JOIN_MITER
-                                   : style.joinType == kJoinRound ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_BEVEL);
-    cairo_set_miter_limit(cr, style.miterLimit);
-    // Our odd patterns keep drawing the even entries, so the last entry and the first are one
-    // dash; cairo repeats an odd pattern twice instead. The same stroke in cairo's terms is the
-    // even pattern whose first dash is the last entry plus the first, begun that much earlier.
-    std::vector<double> dashes(style.dashArray, style.dashArray + std::max(style.dashCount, 0));
-    double offset = style.dashOffset;
-    if (dashes.size() % 2 == 1 && dashes.size() > 1)
-    {
-        offset += dashes.back();
-        dashes.front() += dashes.back();
-        dashes.pop_back();
-    }
-    cairo_set_dash(cr, dashes.data(), int(dashes.size()), offset);
-    double cubic[8];
-    cairo_move_to(cr, path[0].p0.x, path[0].p0.y);
-    for (const QuadraticBezier2& c : path)
-    {
-        Testing::ElevateToCubic(c, cubic);
-        cairo_curve_to(cr, cubic[2], cubic[3], cubic[4], cubic[5], cubic[6], cubic[7]);
-    }
-    if (closed)
-        cairo_close_path(cr);
-    cairo_stroke(cr);
-    cairo_surface_flush(surface);
-    CairoImage image{width, height, std::vector<double>(size_t(width) * size_t(height))};
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.coverage[size_t(y) * size_t(width) + size_t(x)] = data[y * stride + x] / 255.0;
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return image;
-}
 
 struct Case
 {
@@ -130,7 +71,7 @@ TEST(StrokeAgainstCairo, CoverageMatches)
                 path, Testing::StrokeFormatOfVariant(5));
             ASSERT_EQ(built.buildResult, kResultOkay);
             const Testing::StrokeCoverage ours(built);
-            const CairoImage theirs = StrokeWithCairo(style, c.closed, path, width, height);
+            const Testing::CairoImage theirs = Testing::StrokeWithCairo(style, c.closed, path, width, height);
 
             int strokePixels = 0, offPixels = 0;
             double sum = 0.0;

@@ -2,18 +2,16 @@
 // software rasteriser, and rendered by rsvg-convert (Debian librsvg2-bin), an independent SVG
 // renderer. Both draw the icon at 64 x 64 pixels with the canvas filling the image; their
 // coverage (the alpha of the composited picture) is compared pixel by pixel.
-#include "compiler/svg/SvgPictureDraw.h"
+#include "compiler/svg/SvgRenderSupport.h"
 #include "support/IconCorpus.h"
 
 #include "support/CoverageStats.h"
 #include "support/GlHarness.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,38 +52,26 @@ protected:
         ASSERT_TRUE(target.Create(kSize, kSize, &error)) << error;
     }
 
-    // The icon's coverage as our compiler and shader draw it; empty when it does not compile.
-    std::vector<double> DrawIcon(const std::string& text)
-    {
-        std::vector<float> pixels = DrawSvgPicture(&target, text);
-        return pixels.empty() ? std::vector<double>() : Channel(pixels, 3);
-    }
-
     GlTarget target;
 };
 
 TEST_F(SvgRenderTest, IconsMatchAnotherRenderer)
 {
-    ASSERT_EQ(std::system("rsvg-convert --version > /dev/null 2>&1"), 0)
-        << "rsvg-convert is missing: tools/install-deps.sh installs librsvg2-bin";
+    ASSERT_TRUE(HasReferenceRenderer()) << "rsvg-convert is missing: tools/install-deps.sh installs librsvg2-bin";
     std::vector<CorpusFile> files = ReadIconCorpus();
     ASSERT_FALSE(files.empty()) << kIconThemeDirectory << " is missing: tools/install-deps.sh installs adwaita-icon-theme";
     std::vector<const CorpusFile*> sample = ChooseSample(files);
     ASSERT_GE(sample.size(), 20u);
 
-    std::string directory = ::testing::TempDir() + "vorn-svg-render-XXXXXX";
-    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    const std::string directory = MakeRenderDirectory();
+    ASSERT_FALSE(directory.empty());
     ErrorPool pool;
     std::vector<double> iconMeans;
     for (const CorpusFile* file : sample)
     {
-        std::string png = directory + "/icon.png";
-        std::string command = "rsvg-convert -w " + std::to_string(kSize) + " -h " + std::to_string(kSize) +
-            " -o '" + png + "' '" + file->path + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        std::vector<double> reference = Channel(ReadPngPixels(png, kSize, kSize), 3);
+        std::vector<double> reference = RenderReferenceFile(file->path, kSize, kSize, directory);
         ASSERT_EQ(reference.size(), size_t(kSize) * kSize) << file->path;
-        std::vector<double> ours = DrawIcon(file->text);
+        std::vector<double> ours = DrawSvgCoverage(&target, file->text);
         ASSERT_EQ(ours.size(), reference.size()) << file->path;
         // The mean is taken over the pixels either renderer touches, so that small icons on a
         // large empty canvas are not diluted.

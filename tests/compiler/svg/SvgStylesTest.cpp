@@ -128,6 +128,56 @@ TEST(SvgStyles, DashArrays)
     EXPECT_EQ(ReadDashArray("1 2 3 4 5", lengths, 4), 0);
 }
 
+// Stroke widths, dash lengths and dash offsets are user-space lengths: the transforms of the
+// line and of its groups scale them by the square root of their determinant's magnitude. Each
+// case is one line inside a group; the Morvel text lists the line's transforms and Stroke.
+TEST(SvgStyles, TransformsScaleStrokeLengths)
+{
+    struct Case
+    {
+        const char* groupTransform;
+        const char* lineTransform;
+        const char* groupStructures; // after the flip
+        const char* lineStructures;
+        const char* stroke;
+    };
+    const Case cases[] = {
+        {"scale(0.25)", "", "Scale {float[2] {{0.25, 0.25}}}", "",
+         "Stroke { float {2} Dash { Offset {float {1}} float[2] {{10, 5}} } }"},
+        {"translate(5 5) rotate(30)", "", "Translation {float[2] {{5, 5}}} Rotation {float {30}}", "",
+         "Stroke { float {8} Dash { Offset {float {4}} float[2] {{40, 20}} } }"},
+        {"scale(2 0.5)", "", "Scale {float[2] {{2, 0.5}}}", "",
+         "Stroke { float {8} Dash { Offset {float {4}} float[2] {{40, 20}} } }"},
+        {"scale(-2 8)", "", "Scale {float[2] {{-2, 8}}}", "",
+         "Stroke { float {32} Dash { Offset {float {16}} float[2] {{160, 80}} } }"},
+        {"matrix(0 3 -3 0 1 2)", "scale(0.5)", "Transform {float[6] {{0, 3, -3, 0, 1, 2}}}",
+         "Scale {float[2] {{0.5, 0.5}}}", "Stroke { float {12} Dash { Offset {float {6}} float[2] {{60, 30}} } }"},
+        // An item that cannot be read ends the list: the scale before it counts, the one after
+        // it does not.
+        {"scale(0.5) skewX(10) scale(4)", "", "Scale {float[2] {{0.5, 0.5}}}", "",
+         "Stroke { float {4} Dash { Offset {float {2}} float[2] {{20, 10}} } }"},
+        // A scale of 0 leaves nothing to stroke.
+        {"scale(0)", "", "Scale {float[2] {{0, 0}}}", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string svg = SvgDocument(std::string("<g transform=\"") + c.groupTransform + "\"><line transform=\"" +
+            c.lineTransform + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"8\" stroke-dasharray=\"40 20\" " +
+            "stroke-dashoffset=\"4\"/></g>");
+        const std::string morvel = std::string(kCanvas100) + "Group { " + kFlip100 + c.groupStructures + " Line { " +
+            c.lineStructures + " " + c.stroke + " float[2] {{0, 0}, {0, 0}} } }";
+        EXPECT_EQ(CompareWithMorvel(svg.c_str(), morvel.c_str()), "") << svg;
+    }
+
+    // Groups nest: 4 x 0.5 x 0.25 leaves half the width, and a width of 1 needs no data.
+    const std::string nested = SvgDocument("<g transform=\"scale(4)\"><g transform=\"scale(0.5)\">"
+        "<line transform=\"scale(0.25)\" stroke=\"#000\" stroke-width=\"2\" fill=\"none\"/></g></g>");
+    const std::string expected = std::string(kCanvas100) + "Group { " + kFlip100 +
+        "Scale {float[2] {{4, 4}}} Group { Scale {float[2] {{0.5, 0.5}}} Line { Scale {float[2] {{0.25, 0.25}}} "
+        "Stroke {} float[2] {{0, 0}, {0, 0}} } } }";
+    EXPECT_EQ(CompareWithMorvel(nested.c_str(), expected.c_str()), "");
+}
+
 TEST(SvgStyles, Opacity)
 {
     const StyleCase cases[] = {
