@@ -24,7 +24,7 @@ namespace
 namespace fs = std::filesystem;
 
 // Raise when the data below changes, so that an older cached folder is not used.
-constexpr int kOwnDataVersion = 1;
+constexpr int kOwnDataVersion = 2;
 
 // A converted Debian font (from fonts-dejavu-core, fonts-liberation and fonts-freefont-otf,
 // which tools/install-deps.sh installs) for each font slot; null: built in memory.
@@ -33,6 +33,29 @@ struct FontSource
     const char* path;
     int32_t polygonVertexCount;
 };
+
+// The story font: printable ASCII as boxes of varied widths, each drawn by a six-vertex
+// polygon, so that a block of the story passes 65,536 vertices well before the text engine's
+// 16,383 characters.
+std::vector<uint8_t> BuildStoryFont()
+{
+    FontBuilder builder;
+    builder.AddChunk('HITE', {0.7f});
+    builder.Map(0x20, builder.AddGlyph({}, 0.25f));
+    for (uint32_t code = 0x21; code < 0x7F; ++code)
+    {
+        const float width = 0.3f + 0.05f * float(code % 7);
+        const float top = code >= 'a' && code <= 'z' ? 0.5f : 0.7f;
+        const int32_t glyph = builder.AddGlyph(FontBuilder::Rectangle(0.05f, 0.0f, width, top), width + 0.1f);
+        const float middle = top * 0.5f;
+        builder.SetPolygon(glyph,
+                           {{0.05f, -0.02f}, {width, -0.02f}, {width + 0.04f, middle}, {width, top + 0.02f},
+                            {0.05f, top + 0.02f}, {0.01f, middle}},
+                           13);
+        builder.Map(code, glyph);
+    }
+    return builder.Build();
+}
 
 const FontSource kFontSources[kSceneFontCount] = {
     {"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 4},
@@ -47,8 +70,7 @@ const FontSource kFontSources[kSceneFontCount] = {
     {"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 4},
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 4},
     {nullptr, 0}, // the CJK sample's characters
-    // Six-vertex polygons, so that a long story passes a block's 65,536 vertices.
-    {"/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf", 6},
+    {nullptr, 0}, // the story font: six-vertex polygons
     {"/usr/share/fonts/opentype/freefont/FreeSansBold.otf", 4},
     {"/usr/share/fonts/opentype/freefont/FreeMonoBold.otf", 4},
     {"/usr/share/fonts/opentype/freefont/FreeSerifBoldItalic.otf", 4},
@@ -180,6 +202,11 @@ void MakeOwnData(const fs::path& folder)
         if (i == kFontCjk)
         {
             WriteFile(out, BuildCjkFont());
+            continue;
+        }
+        if (i == kFontStory)
+        {
+            WriteFile(out, BuildStoryFont());
             continue;
         }
         FontConvertSettings settings;
