@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace Vorn
@@ -223,7 +225,7 @@ void MakeOwnData(const fs::path& folder)
     }
     for (const AlbumSource& album : kAlbumSources)
     {
-        const std::string input = std::string(VORN_SOURCE_DIR) + "/samples/" + album.sample;
+        const std::string input = (fs::path(VORN_SOURCE_DIR) / "samples" / album.sample).string();
         const std::string output = (folder / "Albums" / album.name).string();
         const char* argv[] = {"vorn-compile", "-pict", "-o", output.c_str(), input.c_str()};
         if (RunCompiler(5, argv, stderr) != 0)
@@ -231,22 +233,32 @@ void MakeOwnData(const fs::path& folder)
     }
 }
 
-// Our own data under the build folder, made once: built beside its final name and renamed into
-// place, so that test programs running at the same time never see half a folder.
+// Our own data under the build folder, made once: test programs running at the same time wait
+// on a lock while the first makes it, and it is built beside its final name and renamed into
+// place, so that no program ever sees half a folder.
 fs::path OwnDataFolder()
 {
     const fs::path folder =
         fs::path(VORN_BINARY_DIR) / "demo-scene-data" / ("v" + std::to_string(kOwnDataVersion));
-    if (fs::exists(folder / "Albums" / kPictureAlbumNames[6]))
+    const fs::path done = folder / "Albums" / kPictureAlbumNames[6];
+    if (fs::exists(done))
         return folder;
     fs::create_directories(folder.parent_path());
-    const fs::path partial = folder.string() + ".partial-" + std::to_string(getpid());
-    fs::remove_all(partial);
-    MakeOwnData(partial);
-    std::error_code error;
-    fs::rename(partial, folder, error);
-    if (error)
+    const int lock = open((folder.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+    if (lock >= 0)
+        flock(lock, LOCK_EX);
+    if (!fs::exists(done))
+    {
+        const fs::path partial = folder.string() + ".partial-" + std::to_string(getpid());
         fs::remove_all(partial);
+        MakeOwnData(partial);
+        std::error_code error;
+        fs::rename(partial, folder, error);
+        if (error)
+            fs::remove_all(partial);
+    }
+    if (lock >= 0)
+        close(lock);
     return folder;
 }
 
