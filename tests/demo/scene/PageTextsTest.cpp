@@ -202,7 +202,7 @@ TEST(PageTexts, SamplesCarryWhatTheirFeatureNeeds)
     const size_t joiners = size_t(std::count(isolated.begin(), isolated.end(), 0x200Cu));
     isolated.erase(std::remove(isolated.begin(), isolated.end(), 0x200Cu), isolated.end());
     EXPECT_EQ(isolated, CodePoints(kPageSampleTexts[kSampleArabicJoined].text));
-    EXPECT_EQ(joiners + 2, isolated.size() - 1); // every gap inside the two words
+    EXPECT_EQ(joiners, isolated.size() - 1); // every gap between letters
 
     // Skin tones: the hand bare and with each of the five modifiers; the profession likewise.
     const std::vector<uint32_t> hands = CodePoints(Plain(kPageSampleTexts[kSampleSkinTonesHand].text).c_str());
