@@ -69,24 +69,6 @@ void ReportMemory(benchmark::State& state)
     state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
 
-// The first scene of the process, as the viewer builds it at start: nothing of it is in the
-// allocator's reach yet, so every buffer is fresh memory.
-void FirstScene(benchmark::State& state)
-{
-    SceneBench& bench = Bench();
-    for (auto _ : state)
-    {
-        DemoScene* scene = new DemoScene(kRenderWeight);
-        state.PauseTiming();
-        if (!scene->complete)
-            state.SkipWithError("the scene's files could not be loaded");
-        delete scene;
-        bench.Trim();
-        state.ResumeTiming();
-    }
-    ReportMemory(state);
-}
-
 // Loading: the eighteen font files read, validated, expanded and handed to texture sets.
 void LoadFonts(benchmark::State& state)
 {
@@ -111,8 +93,9 @@ void LoadFonts(benchmark::State& state)
     ReportMemory(state);
 }
 
-// The whole scene, from the first font to the overlay, built again and again as the weight toggle
-// does.
+// The whole scene, from the first font to the overlay. Run once first, as the viewer builds it at
+// start with nothing of it in the allocator's reach (every buffer fresh memory), then again and
+// again as the weight toggle does.
 void WholeScene(benchmark::State& state)
 {
     SceneBench& bench = Bench();
@@ -305,7 +288,7 @@ void GpuTimeRebuild(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(FirstScene)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WholeScene)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(LoadFonts)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BuildPages)
     ->ArgName("group")

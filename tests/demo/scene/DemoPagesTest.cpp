@@ -280,10 +280,14 @@ void ExpectText(const DemoScene& scene, const TextBlock& block, const ExpectedTe
         EXPECT_EQ(block.fonts[i], scene.fonts[e.fonts[i]]) << what << " slot " << i;
     EXPECT_FLOAT_EQ(block.model(0, 3), e.x) << what;
     if (!std::isnan(e.y))
+    {
         EXPECT_FLOAT_EQ(block.model(1, 3), e.y) << what;
+    }
     EXPECT_EQ(block.layoutMode, e.layout) << what;
     if (e.layout == kLayoutWrapped)
+    {
         EXPECT_EQ(block.wrapWidth, e.width) << what;
+    }
     EXPECT_EQ(block.glyphCallback != nullptr, e.layout == kLayoutPerGlyph) << what;
     const uint32_t flags = (e.weight ? scene.renderFlags : scene.renderFlags & ~uint32_t(kRenderWeight)) | e.extraRender;
     EXPECT_EQ(block.format.renderFlags, flags) << what;
@@ -348,7 +352,9 @@ TEST_P(DemoPagesTest, EveryPageHoldsWhatItShould)
     // The chart: 25 code points a block.
     const int32_t chartBlocks = scene.pageTexts[8].GetCount() - 2;
     if (UsingOwnSceneData())
+    {
         EXPECT_EQ(chartBlocks, (OwnChartCodeCount() + 24) / 25);
+    }
     // The built-in story (no story.txt here) fits one block.
     const std::vector<ExpectedPage> pages = ExpectedPages(facts, 1, chartBlocks);
 
@@ -395,6 +401,43 @@ TEST_P(DemoPagesTest, EveryPageHoldsWhatItShould)
     ASSERT_EQ(story.format.justifyCount, 1);
     EXPECT_EQ(story.format.justifyList[0], 0x20u);
     EXPECT_FLOAT_EQ(story.format.tab, 10.0f * facts.storyA * 4.0f);
+    // The effect samples' passes; colours given in sRGB are decoded by the sRGB transfer
+    // function in double precision (tolerance: float rounding).
+    const auto linear = [](double byte) {
+        const double c = byte / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto expectColor = [](const float* got, double r, double g, double b, double a, const char* what) {
+        const double want[4] = {r, g, b, a};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(got[k], want[k], 1e-6) << what << " channel " << k;
+    };
+    const FormatState& shadow = scene.pageTexts[4][2]->format;
+    EXPECT_FLOAT_EQ(shadow.shadow.offset[0], 0.02f);
+    EXPECT_FLOAT_EQ(shadow.shadow.offset[1], 0.04f);
+    expectColor(shadow.shadow.gradient.color, 0, 0, 0, 248.0 / 255.0, "shadow colour");
+    expectColor(shadow.main.gradient.color, 0, linear(160), 0, 1, "shadow sample colour 1");
+    expectColor(shadow.main.gradient.color2, 0, linear(160), linear(255), 1, "shadow sample colour 2");
+    EXPECT_FLOAT_EQ(shadow.main.gradient.gcoord[0], 0.6f);
+    EXPECT_FLOAT_EQ(shadow.main.gradient.gcoord[1], -0.2f);
+    EXPECT_EQ(shadow.main.gradient.enabled, 1);
+    const FormatState& outline = scene.pageTexts[4][3]->format;
+    EXPECT_FLOAT_EQ(outline.outline.offset[0], 0.0f);
+    EXPECT_FLOAT_EQ(outline.outline.offset[1], 0.0f);
+    expectColor(outline.outline.gradient.color, 0, 0, 0, 1, "outline colour 1");
+    expectColor(outline.outline.gradient.color2, 1, 0, 0, 1, "outline colour 2");
+    EXPECT_FLOAT_EQ(outline.outline.gradient.gcoord[0], 0.0f);
+    EXPECT_FLOAT_EQ(outline.outline.gradient.gcoord[1], 1.0f);
+    EXPECT_EQ(outline.outline.gradient.enabled, 1);
+    expectColor(outline.main.gradient.color, 1, linear(192), 0, 1, "outline sample colour");
+    EXPECT_EQ(outline.main.gradient.enabled, 0);
+    const FormatState& both = scene.pageTexts[4][4]->format;
+    expectColor(both.main.gradient.color, linear(192), 0, 0, 1, "outline shadow sample colour");
+    expectColor(both.shadow.gradient.color, 0, 0, 0, 192.0 / 255.0, "outline shadow's shadow");
+    expectColor(both.outline.gradient.color, 0, 0, 0, 1, "outline shadow's outline");
+    EXPECT_EQ(both.outline.gradient.enabled, 0);
+    EXPECT_EQ(both.main.gradient.enabled, 0);
+
     // The caption's discretionary ligatures; the font-styles block's font map.
     EXPECT_NE(scene.pageTexts[9][0]->format.ligatureFlags & kLigatureDlig, 0u);
     EXPECT_EQ(scene.pageTexts[8][0]->format.ligatureFlags & kLigatureDlig, 0u);

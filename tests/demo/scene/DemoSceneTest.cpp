@@ -101,12 +101,11 @@ TEST_P(DemoSceneTest, BuildsDrawsEveryPageAndDestroys)
             EXPECT_GT(draws, 0) << page;
         }
     }
-    // The overlay texts are drawn without the wireframe pass, whatever the page asked for.
+    // 'RECT' draws happened exactly when the back end offers them.
+    size_t rectDraws = 0;
     for (const RecordedCall& call : renderer.CallsOf(BackendCall::Draw))
-    {
-        if (call.args[1] == kGeometryRect)
-            EXPECT_TRUE(fillRectangles);
-    }
+        rectDraws += call.args[1] == kGeometryRect ? 1 : 0;
+    EXPECT_EQ(rectDraws > 0, fillRectangles);
     ExpectSceneCountsMatchGeometry(*scene);
 
     const size_t destroyStart = renderer.calls.size();
@@ -352,7 +351,7 @@ TEST(DemoSceneOverlay, GpuTimeRebuildsItsOwnBlockOnly)
 // destroyed; the viewer then ends with a non-zero exit code.
 TEST(DemoSceneFailure, MissingFileStopsTheBuild)
 {
-    for (const std::string missing : {std::string("Fonts/") + kFontFileNames[11], std::string("Albums/") + kFigureAlbumName,
+    for (const std::string& missing : {std::string("Fonts/") + kFontFileNames[11], std::string("Albums/") + kFigureAlbumName,
                                       std::string("Albums/") + kLogoAlbumName})
     {
         SceneWorkFolder work;
