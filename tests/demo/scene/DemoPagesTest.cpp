@@ -349,11 +349,31 @@ TEST_P(DemoPagesTest, EveryPageHoldsWhatItShould)
     ASSERT_GT(facts.capHeight[0], 0.0f);
     ASSERT_GT(facts.capHeight[1], 0.0f);
 
-    // The chart: 25 code points a block.
-    const int32_t chartBlocks = scene.pageTexts[8].GetCount() - 2;
+    // The chart: what font 6 supplies, 25 code points a block; for our own emoji font also what
+    // it was planned to hold.
+    const int32_t chartCodes = int32_t(ReadChartCodes(SceneDataFolder() / "Fonts" / kFontFileNames[6]).size());
+    const int32_t chartBlocks = (chartCodes + 24) / 25;
+    EXPECT_GT(chartCodes, 25);
     if (UsingOwnSceneData())
     {
-        EXPECT_EQ(chartBlocks, (OwnChartCodeCount() + 24) / 25);
+        EXPECT_EQ(chartCodes, OwnChartCodeCount());
+        // Our emoji font draws a layered glyph as its two or three layers (two for odd codes) and
+        // any other as one box, four vertices each: the vertices of each block tell which 25
+        // code points it holds, the count carrying over from the first range to the second.
+        std::vector<uint32_t> perCode;
+        for (const EmojiPlanEntry& entry : OwnEmojiPlan())
+        {
+            const bool first = entry.code >= 0x2600 && entry.code <= 0x27FF;
+            if ((first && entry.layered) || (entry.code >= 0x1F300 && entry.code <= 0x1FFFF))
+                perCode.push_back(entry.layered ? 4u * (entry.code % 2 == 0 ? 3u : 2u) : 4u);
+        }
+        for (int32_t block = 0; block < chartBlocks && block < scene.pageTexts[8].GetCount(); ++block)
+        {
+            uint32_t vertices = 0;
+            for (size_t k = size_t(block) * 25; k < perCode.size() && k < size_t(block + 1) * 25; ++k)
+                vertices += perCode[k];
+            EXPECT_EQ(scene.pageTexts[8][block]->drawState.vertexCount[0], vertices) << "chart block " << block;
+        }
     }
     // The built-in story (no story.txt here) fits one block.
     const std::vector<ExpectedPage> pages = ExpectedPages(facts, 1, chartBlocks);
