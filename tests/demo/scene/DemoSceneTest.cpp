@@ -347,24 +347,38 @@ TEST(DemoSceneOverlay, GpuTimeRebuildsItsOwnBlockOnly)
     EXPECT_TRUE(renderer.violations.empty()) << renderer.violations.front();
 }
 
-// A missing file stops the scene: the failure names the file and the scene must only be
-// destroyed; the viewer then ends with a non-zero exit code.
-TEST(DemoSceneFailure, MissingFileStopsTheBuild)
+// A missing or damaged file stops the scene: the failure names the file and the scene must only
+// be destroyed; the viewer then ends with a non-zero exit code.
+TEST(DemoSceneFailure, MissingOrDamagedFileStopsTheBuild)
 {
-    for (const std::string& missing : {std::string("Fonts/") + kFontFileNames[11], std::string("Albums/") + kFigureAlbumName,
-                                      std::string("Albums/") + kLogoAlbumName})
+    struct Case
+    {
+        std::string path;
+        size_t keptBytes; // SIZE_MAX: the file is removed
+    };
+    const Case cases[] = {
+        {std::string("Fonts/") + kFontFileNames[11], SIZE_MAX},
+        {std::string("Fonts/") + kFontFileNames[3], 200},
+        {std::string("Albums/") + kFigureAlbumName, SIZE_MAX},
+        {std::string("Albums/") + kPictureAlbumNames[4], 120},
+        {std::string("Albums/") + kLogoAlbumName, SIZE_MAX},
+    };
+    for (const Case& c : cases)
     {
         SceneWorkFolder work;
-        // A folder of its own with every file but the missing one.
+        // A folder of its own with every file, the one damaged or missing.
         std::filesystem::remove(work.Path() / "Fonts");
         std::filesystem::remove(work.Path() / "Albums");
         std::filesystem::copy(SceneDataFolder() / "Fonts", work.Path() / "Fonts");
         std::filesystem::copy(SceneDataFolder() / "Albums", work.Path() / "Albums");
-        std::filesystem::remove(work.Path() / missing);
+        if (c.keptBytes == SIZE_MAX)
+            std::filesystem::remove(work.Path() / c.path);
+        else
+            std::filesystem::resize_file(work.Path() / c.path, c.keptBytes);
         RecordingSession session;
         DemoScene* scene = MakeViewerScene<DemoScene>();
-        EXPECT_EQ(scene, nullptr) << missing;
-        EXPECT_NE(std::strstr(GetLastLoadFailure(), missing.c_str()), nullptr) << GetLastLoadFailure();
+        EXPECT_EQ(scene, nullptr) << c.path;
+        EXPECT_NE(std::strstr(GetLastLoadFailure(), c.path.c_str()), nullptr) << GetLastLoadFailure();
         EXPECT_EQ(session.renderer.liveDrawStates, 0);
         EXPECT_EQ(session.renderer.liveTextureSets, 0);
         EXPECT_TRUE(session.renderer.violations.empty()) << session.renderer.violations.front();
