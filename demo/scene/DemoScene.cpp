@@ -19,7 +19,7 @@ const char* const kFontFileNames[kSceneFontCount] = {
 const char kLogoAlbumName[] = "logo.vorn";
 const char kFigureAlbumName[] = "figure.vorn";
 const char* const kPictureAlbumNames[7] = {
-    "page10.vorn", "page11.vorn", "page12.vorn", "page13.vorn", "page14.vorn", "page15.vorn", "page16.vorn",
+    "tiger.vorn", "geranium.vorn", "park.vorn", "trumpet.vorn", "owl.vorn", "beach.vorn", "lizard.vorn",
 };
 
 const char kVornVersionText[] = "1.0";

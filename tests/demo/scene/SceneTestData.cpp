@@ -89,9 +89,9 @@ struct AlbumSource
 };
 
 const AlbumSource kAlbumSources[] = {
-    {kLogoAlbumName, "emblem.svg"}, {kFigureAlbumName, "sign.svg"}, {"page10.vorn", "badge.txt"},
-    {"page11.vorn", "tiles.txt"},   {"page12.vorn", "emblem.svg"},   {"page13.vorn", "sign.svg"},
-    {"page14.vorn", "badge.txt"},   {"page15.vorn", "tiles.txt"},    {"page16.vorn", "emblem.svg"},
+    {kLogoAlbumName, "emblem.svg"}, {kFigureAlbumName, "sign.svg"}, {"tiger.vorn", "badge.txt"},
+    {"geranium.vorn", "tiles.txt"},   {"park.vorn", "emblem.svg"},   {"trumpet.vorn", "sign.svg"},
+    {"owl.vorn", "badge.txt"},   {"beach.vorn", "tiles.txt"},    {"lizard.vorn", "emblem.svg"},
 };
 
 // Code points of the page samples set in the emoji fonts.
