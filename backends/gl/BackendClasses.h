@@ -56,6 +56,9 @@ public:
     int32_t failingPixelShader;
 };
 
+// The projection's depth term for OpenGL's clip depth of -1 to 1: the near plane at depth 0.1.
+constexpr float kProjectionNearTerm = -0.2f;
+
 // Failure keys of reportedShaderFailures past the 256 pixel shader indices.
 constexpr int32_t kVertexShaderKey = 256;
 constexpr int32_t kOverlayShaderKey = 257;
