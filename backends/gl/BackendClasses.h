@@ -15,6 +15,15 @@
 namespace Vorn
 {
 
+// A linked program and where its constants go. Built once per pixel shader index and kept by the
+// Renderer: every drawable of that index shares it.
+struct GlProgram
+{
+    uint32_t program;        // 0: not built, or its shaders failed
+    int32_t matrixLocation;  // "vorn_matrix", an array of four vec4 rows
+    int32_t viewportLocation; // "vorn_viewport"
+};
+
 class Renderer
 {
 public:
@@ -49,9 +58,13 @@ public:
     uint64_t frameCounter;
     bool fillRectangleSupported; // the driver lists "GL_NV_fill_rectangle"
     bool bufferFailureReported;
-    // One bit per shader whose compile or link failure has been reported: pixel shader indices
-    // 0-255, then kVertexShaderKey and kOverlayShaderKey.
-    uint32_t reportedShaderFailures[9];
+    // Programs, made on first use and released by Shutdown.
+    uint32_t vertexShader;        // the one vertex shader, shared by every program
+    GlProgram pixelPrograms[256]; // by pixel shader index
+    GlProgram overlayProgram;     // the vertex shader with the green wireframe colour
+    // One bit per shader tried (pixel shader indices 0-255, then kVertexShaderKey and
+    // kOverlayShaderKey), so that each is compiled, and a failure reported, once.
+    uint32_t triedShaders[9];
     // Test hook: the pixel shader index whose compile is made to fail (-1: none).
     int32_t failingPixelShader;
 };
@@ -59,7 +72,7 @@ public:
 // The projection's depth term for OpenGL's clip depth of -1 to 1: the near plane at depth 0.1.
 constexpr float kProjectionNearTerm = -0.2f;
 
-// Failure keys of reportedShaderFailures past the 256 pixel shader indices.
+// Keys of triedShaders past the 256 pixel shader indices.
 constexpr int32_t kVertexShaderKey = 256;
 constexpr int32_t kOverlayShaderKey = 257;
 
@@ -71,8 +84,8 @@ public:
     DrawState(const DrawState&) = delete;
     DrawState& operator=(const DrawState&) = delete;
 
-    // A shader that does not compile or link is reported once per shader index; the drawable
-    // then draws nothing.
+    // Takes the Renderer's program of the pixel shader index, compiling it the first time. A
+    // shader that does not compile or link is reported once; its drawables then draw nothing.
     void BuildPipeline(uint32_t geometryType, uint32_t vertexShaderIndex, uint32_t pixelShaderIndex,
                        uint32_t renderFlags);
     // Sets out's cursors to new write-only storage of vertexCount 68-byte vertices and
@@ -85,15 +98,8 @@ public:
     // Nothing when vertexCount[slot] is 0 or the pipeline did not build.
     void Draw(int32_t slot, uint32_t geometryType, bool overlay);
 
-    uint32_t vertexShader;
-    uint32_t fragmentShader;
-    uint32_t program;        // 0 when the drawable's shaders failed
-    uint32_t overlayShader;
-    uint32_t overlayProgram; // 0 when the overlay shaders failed
-    int32_t matrixLocation;
-    int32_t viewportLocation;
-    int32_t overlayMatrixLocation;
-    int32_t overlayViewportLocation;
+    const GlProgram* pipeline; // the Renderer's program of the pixel shader; null when it failed
+    const GlProgram* overlayPipeline; // the overlay program; null when it failed
     uint32_t vertexBuffer;
     uint32_t indexBuffer;
     uint32_t sourceFactor;

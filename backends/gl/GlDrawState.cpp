@@ -1,8 +1,8 @@
 #include "backends/gl/BackendClasses.h"
 #include "backends/gl/GlFunctions.h"
+#include "backends/gl/GlPrograms.h"
 #include "renderer/geometry/GlyphVertex.h"
 #include "renderer/shader/RenderFlags.h"
-#include "renderer/shader/ShaderSource.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -15,73 +15,6 @@ namespace
 
 constexpr GLsizei kVertexStride = 68;
 constexpr GLsizeiptr kTriangleBytes = 6;
-
-const char kVersionLine[] = "#version 330\n";
-const char kForcedFailureLine[] = "#error compile failure forced by a test\n";
-const char kOverlayShaderText[] = "#version 330\n"
-                                  "layout(location = 0) out vec4 fcolor;\n"
-                                  "void main(void)\n"
-                                  "{\n"
-                                  "fcolor = vec4(0.0, 0.5, 0.0, 1.0);\n"
-                                  "}\n";
-
-// True the first time key fails, so each broken shader is reported once per program run.
-bool FirstFailure(int32_t key)
-{
-    uint32_t& word = gRenderer->reportedShaderFailures[key >> 5];
-    uint32_t bit = 1u << (key & 31);
-    bool first = (word & bit) == 0;
-    word |= bit;
-    return first;
-}
-
-void ReportShaderFailure(int32_t key, const char* what, const char* log)
-{
-    if (!FirstFailure(key))
-        return;
-    if (key == kVertexShaderKey)
-        std::fprintf(stderr, "OpenGL: the vertex shader %s; drawables using it are left out:\n%s\n", what, log);
-    else if (key == kOverlayShaderKey)
-        std::fprintf(stderr, "OpenGL: the overlay shader %s; the wireframe overlay is left out:\n%s\n", what, log);
-    else
-        std::fprintf(stderr, "OpenGL: pixel shader %d %s; drawables using it are left out:\n%s\n", int(key), what,
-                     log);
-}
-
-// A compiled shader of the pieces, or 0 after reporting the compile log under key.
-GLuint CompileShader(GLenum stage, GLsizei count, const char* const* pieces, int32_t key)
-{
-    GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, count, pieces, nullptr);
-    glCompileShader(shader);
-    GLint status = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    if (status == GL_TRUE)
-        return shader;
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-    ReportShaderFailure(key, "does not compile", log);
-    glDeleteShader(shader);
-    return 0;
-}
-
-// A linked program of the two shaders, or 0 after reporting the link log under key.
-GLuint LinkProgram(GLuint vertexShader, GLuint fragmentShader, int32_t key)
-{
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertexShader);
-    glAttachShader(program, fragmentShader);
-    glLinkProgram(program);
-    GLint status = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    if (status == GL_TRUE)
-        return program;
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-    ReportShaderFailure(key, "does not link", log);
-    glDeleteProgram(program);
-    return 0;
-}
 
 // The matrix rows as the shader's vorn_matrix array (rows, so the column-stored matrix is read
 // transposed); row 1 scaled by the target's y direction.
@@ -111,10 +44,8 @@ void BindVertexInput(GLuint vertexBuffer, GLuint indexBuffer)
 } // namespace
 
 DrawState::DrawState()
-    : vertexShader(0), fragmentShader(0), program(0), overlayShader(0), overlayProgram(0), matrixLocation(-1),
-      viewportLocation(-1), overlayMatrixLocation(-1), overlayViewportLocation(-1), vertexBuffer(0), indexBuffer(0),
-      sourceFactor(GL_SRC_ALPHA), destinationFactor(GL_ONE_MINUS_SRC_ALPHA), blendEquation(GL_FUNC_ADD),
-      vertexMapped(false), indexMapped(false)
+    : pipeline(nullptr), overlayPipeline(nullptr), vertexBuffer(0), indexBuffer(0), sourceFactor(GL_SRC_ALPHA),
+      destinationFactor(GL_ONE_MINUS_SRC_ALPHA), blendEquation(GL_FUNC_ADD), vertexMapped(false), indexMapped(false)
 {
 }
 
@@ -122,54 +53,15 @@ DrawState::~DrawState()
 {
     GLuint buffers[2] = {vertexBuffer, indexBuffer};
     glDeleteBuffers(2, buffers);
-    glDeleteProgram(overlayProgram);
-    glDeleteShader(overlayShader);
-    glDeleteProgram(program);
-    glDeleteShader(fragmentShader);
-    glDeleteShader(vertexShader);
 }
 
-void DrawState::BuildPipeline(uint32_t /*geometryType*/, uint32_t vertexShaderIndex, uint32_t pixelShaderIndex,
+void DrawState::BuildPipeline(uint32_t /*geometryType*/, uint32_t /*vertexShaderIndex*/, uint32_t pixelShaderIndex,
                               uint32_t renderFlags)
 {
-    const uint32_t options = kShaderPrologue | kShaderEntryPoints;
-    const char* pieces[2 + kMaxPixelShaderPieces];
-    pieces[0] = kVersionLine;
-    GLsizei count = 1 + GetVertexShaderPieces(int32_t(vertexShaderIndex), pieces + 1, options);
-    vertexShader = CompileShader(GL_VERTEX_SHADER, count, pieces, kVertexShaderKey);
-
-    const int32_t pixelKey = int32_t(pixelShaderIndex & 255);
-    count = 1;
-    if (gRenderer->failingPixelShader == pixelKey)
-        pieces[count++] = kForcedFailureLine;
-    count += GetPixelShaderPieces(pixelKey, pieces + count, options);
-    fragmentShader = CompileShader(GL_FRAGMENT_SHADER, count, pieces, pixelKey);
-
-    if (vertexShader && fragmentShader)
-    {
-        program = LinkProgram(vertexShader, fragmentShader, pixelKey);
-        if (program)
-        {
-            glUseProgram(program);
-            glUniform1i(glGetUniformLocation(program, "curveTexture"), 0);
-            glUniform1i(glGetUniformLocation(program, "bandTexture"), 1);
-            matrixLocation = glGetUniformLocation(program, "vorn_matrix");
-            viewportLocation = glGetUniformLocation(program, "vorn_viewport");
-        }
-    }
-
-    const char* overlayPieces[1] = {kOverlayShaderText};
-    overlayShader = CompileShader(GL_FRAGMENT_SHADER, 1, overlayPieces, kOverlayShaderKey);
-    if (vertexShader && overlayShader)
-    {
-        overlayProgram = LinkProgram(vertexShader, overlayShader, kOverlayShaderKey);
-        if (overlayProgram)
-        {
-            overlayMatrixLocation = glGetUniformLocation(overlayProgram, "vorn_matrix");
-            overlayViewportLocation = glGetUniformLocation(overlayProgram, "vorn_viewport");
-        }
-    }
-
+    // Compiled once per pixel shader index, not per drawable: the scene's drawables share a
+    // handful of variants, and compiling each again would dominate the start.
+    pipeline = GetPixelProgram(*gRenderer, int32_t(pixelShaderIndex));
+    overlayPipeline = GetOverlayProgram(*gRenderer);
     GLuint buffers[2];
     glGenBuffers(2, buffers);
     vertexBuffer = buffers[0];
@@ -250,11 +142,11 @@ void DrawState::FinishBuffers()
 
 void DrawState::BindPipeline(const Matrix4& matrix)
 {
-    if (!program)
+    if (!pipeline)
         return;
-    glUseProgram(program);
-    SetMatrix(matrixLocation, matrix);
-    glUniform2f(viewportLocation, float(gRenderer->width), float(gRenderer->height));
+    glUseProgram(pipeline->program);
+    SetMatrix(pipeline->matrixLocation, matrix);
+    glUniform2f(pipeline->viewportLocation, float(gRenderer->width), float(gRenderer->height));
     BindVertexInput(vertexBuffer, indexBuffer);
     glBlendFuncSeparate(sourceFactor, destinationFactor, GL_ZERO, GL_ONE);
     glBlendEquation(blendEquation);
@@ -262,11 +154,11 @@ void DrawState::BindPipeline(const Matrix4& matrix)
 
 void DrawState::BindOverlayPipeline(const Matrix4& matrix)
 {
-    if (!program || !overlayProgram)
+    if (!pipeline || !overlayPipeline)
         return;
-    glUseProgram(overlayProgram);
-    SetMatrix(overlayMatrixLocation, matrix);
-    glUniform2f(overlayViewportLocation, float(gRenderer->width), float(gRenderer->height));
+    glUseProgram(overlayPipeline->program);
+    SetMatrix(overlayPipeline->matrixLocation, matrix);
+    glUniform2f(overlayPipeline->viewportLocation, float(gRenderer->width), float(gRenderer->height));
     BindVertexInput(vertexBuffer, indexBuffer);
     glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ZERO, GL_ONE);
     glBlendEquation(GL_FUNC_ADD);
@@ -274,7 +166,7 @@ void DrawState::BindOverlayPipeline(const Matrix4& matrix)
 
 void DrawState::Draw(int32_t slot, uint32_t geometryType, bool overlay)
 {
-    if (vertexCount[slot] == 0 || program == 0 || (overlay && overlayProgram == 0))
+    if (vertexCount[slot] == 0 || !pipeline || (overlay && !overlayPipeline))
         return;
     if (geometryType == kGeometryRect)
     {

@@ -1,6 +1,7 @@
 #include "backends/gl/BackendClasses.h"
 #include "backends/gl/GlContext.h"
 #include "backends/gl/GlFunctions.h"
+#include "backends/gl/GlPrograms.h"
 
 #include <cstring>
 
@@ -30,8 +31,8 @@ bool ListsExtension(const char* wanted)
 Renderer::Renderer(int32_t width, int32_t height)
     : vertexArray(0), timerQueries{}, deviceName(""), deviceContext(nullptr), glContext(nullptr), window(0),
       framebuffer(0), colorBuffer(0), clipYScale(1.0f), width(width), height(height), frameCounter(0),
-      fillRectangleSupported(false), bufferFailureReported(false), reportedShaderFailures{},
-      failingPixelShader(-1)
+      fillRectangleSupported(false), bufferFailureReported(false), vertexShader(0), pixelPrograms{},
+      overlayProgram{0, -1, -1}, triedShaders{}, failingPixelShader(-1)
 {
 }
 
@@ -109,6 +110,7 @@ void Renderer::WaitIdle()
 
 void Renderer::Shutdown()
 {
+    ReleasePrograms(*this);
     glDeleteQueries(4, timerQueries);
     glDeleteVertexArrays(1, &vertexArray);
     vertexArray = 0;

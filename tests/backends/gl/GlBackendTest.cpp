@@ -416,6 +416,8 @@ TEST_F(GlBackend, ReallocatingInsideAFrameKeepsEarlierDraws)
         DrawText(&lower);
     });
     EXPECT_EQ(once, separate);
+    // Drawables of one shader index share the Renderer's program, compiled once.
+    EXPECT_EQ(upper.pipeline, lower.pipeline);
     EXPECT_GT(CountPixels(once, [](const uint8_t* p) { return p[0] < 128; }), 500u);
 }
 
@@ -466,7 +468,8 @@ TEST_F(GlBackend, ShaderThatFailsIsReportedOnceAndLeftOut)
     ASSERT_NE(at, std::string::npos) << messages;
     EXPECT_EQ(messages.find(name, at + 1), std::string::npos) << messages;
     EXPECT_NE(messages.find("forced by a test"), std::string::npos) << messages;
-    EXPECT_EQ(first.program, 0u);
+    EXPECT_EQ(first.pipeline, nullptr);
+    EXPECT_NE(working.pipeline, nullptr);
     std::vector<uint8_t> pixels = Frame([&] {
         DrawText(&first, true);
         DrawText(&second, true);
