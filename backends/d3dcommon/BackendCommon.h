@@ -1,0 +1,81 @@
+#pragma once
+// What the two Direct3D back ends share that needs no graphics interface: the slots of their
+// shader caches and the text compiled for each, the blending a drawable's render flags select,
+// the 18 shader constants, the adapter name and the diagnostics switch.
+#include "base/math/Matrix4.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace Vorn
+{
+
+// Shader cache slots: the vertex shader, the 256 pixel shader variants, the overlay shader.
+constexpr int32_t kVertexShaderSlot = 0;
+constexpr int32_t kOverlayShaderSlot = 257;
+constexpr int32_t kShaderSlotCount = 258;
+constexpr int32_t PixelShaderSlot(int32_t pixelShaderIndex)
+{
+    return 1 + pixelShaderIndex;
+}
+
+// What is known of a slot's shader: not compiled yet, compiled, or refused by the compiler
+// (reported once, never tried again).
+enum class ShaderState : uint8_t
+{
+    Untried,
+    Compiled,
+    Failed,
+};
+
+// The wireframe overlay's pixel shader: plain green.
+extern const char kOverlayPixelShaderText[];
+
+// The NUL-terminated source of a slot's shader (new[]; the caller deletes it) with *size set to
+// its character count plus one; null for a slot outside 0..kShaderSlotCount - 1.
+[[nodiscard]] char* JoinShaderText(int32_t slot, int32_t* size);
+
+// "vertex shader", "pixel shader 37" or "overlay pixel shader", for messages.
+void DescribeShaderSlot(int32_t slot, char* out, size_t outSize);
+
+// Colour blending selected by render flags (alpha always keeps the destination).
+enum class BlendMode : uint8_t
+{
+    Premultiplied, // kRenderMulticolor or kRenderCoverage: one, one minus source alpha, add
+    Minimum,       // kRenderInverseCoverage: one, one, minimum
+    SourceAlpha,   // otherwise: source alpha, one minus source alpha, add
+};
+BlendMode BlendModeOf(uint32_t renderFlags);
+
+// The 18 vertex shader constants: the matrix row by row (float 4r + c is row r, column c; the
+// matrix is stored by columns), then the viewport width and height.
+constexpr int32_t kShaderConstantCount = 18;
+void PackShaderConstants(const Matrix4& matrix, int32_t width, int32_t height, float* constants);
+
+// Copies an adapter description into the 128-byte device name: the low 8 bits of each UTF-16
+// unit up to and including the first 0, at most 127 units; byte 127 is always 0.
+constexpr size_t kDeviceNameSize = 128;
+void CopyAdapterName(const wchar_t* description, char* deviceName);
+
+// True when the environment variable VORN_BACKEND_VERBOSE is set to anything but "0": the back
+// ends then log each object they create and the count each final release leaves.
+bool BackendVerbose();
+
+// Releases a graphics object if there is one and empties the pointer; in verbose mode logs the
+// reference count the release left (0 for the last reference).
+template <typename Object>
+void ReleaseObject(Object*& object, const char* name)
+{
+    if (object == nullptr)
+        return;
+    const unsigned long count = object->Release();
+    object = nullptr;
+    if (BackendVerbose())
+        std::fprintf(stderr, "released %s: %lu\n", name, count);
+}
+
+// In verbose mode logs that an object was created.
+void LogCreated(const char* name);
+
+} // namespace Vorn
