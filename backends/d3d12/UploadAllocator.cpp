@@ -173,6 +173,21 @@ void UploadAllocator::Collect()
     pendingTail = stillPending;
 }
 
+void UploadAllocator::CollectAfterIdle()
+{
+    // Delays only grow from the head to the tail of the pending list: the settled blocks are
+    // its front.
+    while (pendingHead && uint32_t(pendingHead->delay) < freeDelay)
+    {
+        UploadBlock* block = pendingHead;
+        pendingHead = block->pendingNext;
+        block->pendingNext = nullptr;
+        Release(block);
+    }
+    if (pendingHead == nullptr)
+        pendingTail = nullptr;
+}
+
 // Frees a block whose delay ran out, merged with whichever offset neighbours are free.
 void UploadAllocator::Release(UploadBlock* block)
 {

@@ -62,6 +62,10 @@ public:
     // Counts down the handed-back blocks and releases those whose delay has run out, merging
     // each with its free neighbours. Called once per frame.
     void Collect();
+    // For when the GPU has finished every submitted frame: releases at once the blocks that have
+    // seen a Collect since they were handed back. Those handed back since the last Collect stay
+    // pending with their full delay, as the frame being recorded may still draw from them.
+    void CollectAfterIdle();
 
     UploadBlock* freeLists[kUploadSizeClassCount]; // heads of the free lists by size class
     UploadBlock* spareRecords;                     // records describing no block, linked by next

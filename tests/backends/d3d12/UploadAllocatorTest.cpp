@@ -308,6 +308,37 @@ TEST(UploadAllocator, NeighboursHandedBackTogetherMergeAndABlockBetweenFreeOnesM
     CheckStructure(*allocator.allocator);
 }
 
+TEST(UploadAllocator, AfterIdleOnlyBlocksHandedBackBeforeTheLastCollectReturn)
+{
+    AllocatorHandle allocator(UploadAllocator::Create(4096, 16, 256, 3));
+    ASSERT_NE(allocator.allocator, nullptr);
+    UploadBlock* blocks[4];
+    for (UploadBlock*& block : blocks)
+    {
+        block = allocator->Allocate(1024);
+        ASSERT_NE(block, nullptr);
+    }
+    allocator->Free(blocks[0]);
+    allocator->Collect();
+    allocator->Free(blocks[1]);
+    allocator->Collect();
+    allocator->Free(blocks[3]); // in the frame being recorded: may still be drawn from
+    allocator->CollectAfterIdle();
+    EXPECT_EQ(FreeBlocksOf(*allocator.allocator), (std::vector<Range>{{0, 2048}}));
+    EXPECT_EQ(allocator->pendingHead, blocks[3]);
+    EXPECT_EQ(allocator->pendingTail, blocks[3]);
+    EXPECT_EQ(blocks[3]->delay, 3);
+    for (int i = 0; i < 2; ++i)
+        allocator->Collect();
+    EXPECT_EQ(FreeBlocksOf(*allocator.allocator), (std::vector<Range>{{0, 2048}}));
+    allocator->Collect();
+    EXPECT_EQ(FreeBlocksOf(*allocator.allocator), (std::vector<Range>{{0, 2048}, {3072, 1024}}));
+    allocator->CollectAfterIdle();
+    EXPECT_EQ(allocator->pendingHead, nullptr);
+    EXPECT_EQ(allocator->pendingTail, nullptr);
+    CheckStructure(*allocator.allocator);
+}
+
 TEST(UploadAllocator, ZeroBytesTakeTheLowestClassAndLeaveTheWholeRest)
 {
     AllocatorHandle allocator(UploadAllocator::Create(kUploadBufferSize, 4096, 256, 3));
@@ -369,7 +400,8 @@ TEST(UploadAllocator, FreeOfNullIsIgnored)
 // at the head, so the newest stamp of a class is its list head); a request takes the newest
 // large-enough range of its own class, else the newest range of the lowest larger class; a rest
 // of 256 bytes or more is split off while a spare record is left; handed-back blocks wait
-// freeDelay collects and then merge with the free ranges touching them.
+// freeDelay collects and then merge with the free ranges touching them; after the GPU went idle
+// those that have seen a collect since they were handed back are released at once.
 class ReferenceModel
 {
 public:
@@ -428,43 +460,9 @@ public:
     }
 
     // Returns how many releases merged with a neighbour.
-    int Collect()
-    {
-        int merges = 0;
-        std::vector<Pending> stay;
-        for (Pending& p : pending)
-        {
-            if (--p.delay > 0)
-            {
-                stay.push_back(p);
-                continue;
-            }
-            uint32_t offset = p.range.offset;
-            uint32_t size = p.range.size;
-            auto after = freeRanges.find(offset + size);
-            if (after != freeRanges.end())
-            {
-                size += after->second.size;
-                freeRanges.erase(after);
-                ++merges;
-            }
-            auto before = freeRanges.lower_bound(offset);
-            if (before != freeRanges.begin())
-            {
-                --before;
-                if (before->first + before->second.size == offset)
-                {
-                    offset = before->first;
-                    size += before->second.size;
-                    freeRanges.erase(before);
-                    ++merges;
-                }
-            }
-            freeRanges[offset] = {size, clock++};
-        }
-        pending = stay;
-        return merges;
-    }
+    int Collect() { return Release(true); }
+    // Only the blocks that have seen a collect since they were handed back, without counting.
+    int CollectAfterIdle() { return Release(false); }
 
     std::vector<Range> FreeRanges() const
     {
@@ -498,6 +496,45 @@ private:
         Range range;
         int32_t delay;
     };
+    int Release(bool countDown)
+    {
+        int merges = 0;
+        std::vector<Pending> stay;
+        for (Pending& p : pending)
+        {
+            const bool due = countDown ? --p.delay <= 0 : p.delay < int32_t(delay);
+            if (!due)
+            {
+                stay.push_back(p);
+                continue;
+            }
+            uint32_t offset = p.range.offset;
+            uint32_t size = p.range.size;
+            auto after = freeRanges.find(offset + size);
+            if (after != freeRanges.end())
+            {
+                size += after->second.size;
+                freeRanges.erase(after);
+                ++merges;
+            }
+            auto before = freeRanges.lower_bound(offset);
+            if (before != freeRanges.begin())
+            {
+                --before;
+                if (before->first + before->second.size == offset)
+                {
+                    offset = before->first;
+                    size += before->second.size;
+                    freeRanges.erase(before);
+                    ++merges;
+                }
+            }
+            freeRanges[offset] = {size, clock++};
+        }
+        pending = stay;
+        return merges;
+    }
+
     uint32_t BlockCount() const { return uint32_t(freeRanges.size() + live.size() + pending.size()); }
 
     uint32_t total, records, alignmentMask, delay;
@@ -562,10 +599,16 @@ TEST(UploadAllocator, RandomRunsAgreeWithAReferenceModel)
                 model.Free({block->offset, block->sizeAndFree});
                 allocator->Free(block);
             }
-            else
+            else if (action < 96)
             {
                 merges += model.Collect();
                 allocator->Collect();
+                ASSERT_EQ(FreeBlocksOf(*allocator.allocator), model.FreeRanges()) << "step " << step;
+            }
+            else
+            {
+                merges += model.CollectAfterIdle();
+                allocator->CollectAfterIdle();
                 ASSERT_EQ(FreeBlocksOf(*allocator.allocator), model.FreeRanges()) << "step " << step;
             }
             CheckStructure(*allocator.allocator);
