@@ -88,15 +88,15 @@ DrawState::DrawState()
 DrawState::~DrawState()
 {
     FinishBuffers();
-    ReleaseObject(overlayBlendState, "overlayBlendState");
-    ReleaseObject(blendState, "blendState");
-    ReleaseObject(indexBuffer, "indexBuffer");
-    ReleaseObject(vertexBuffer, "vertexBuffer");
-    ReleaseObject(constantBuffer, "constantBuffer");
-    ReleaseObject(inputLayout, "inputLayout");
-    ReleaseObject(overlayShader, "overlayShader");
-    ReleaseObject(pixelShader, "pixelShader");
-    ReleaseObject(vertexShader, "vertexShader");
+    ReleaseObject(overlayBlendState, nullptr);
+    ReleaseObject(blendState, nullptr);
+    ReleaseObject(indexBuffer, nullptr);
+    ReleaseObject(vertexBuffer, nullptr);
+    ReleaseObject(constantBuffer, nullptr);
+    ReleaseObject(inputLayout, nullptr);
+    ReleaseObject(overlayShader, nullptr);
+    ReleaseObject(pixelShader, nullptr);
+    ReleaseObject(vertexShader, nullptr);
 }
 
 void DrawState::BuildPipeline(uint32_t, uint32_t vertexShaderIndex, uint32_t pixelShaderIndex, uint32_t renderFlags)
@@ -145,8 +145,8 @@ bool DrawState::AllocateBuffers(uint32_t vertexCount, uint32_t triangleCount, Ge
     out->indexOffset = 0;
     out->baseVertex = 0;
     // The runtime keeps the old buffers alive while submitted draws still read them.
-    ReleaseObject(indexBuffer, "indexBuffer");
-    ReleaseObject(vertexBuffer, "vertexBuffer");
+    ReleaseObject(indexBuffer, nullptr);
+    ReleaseObject(vertexBuffer, nullptr);
     if (vertexCount == 0)
         return true;
     const uint64_t vertexBytes = uint64_t(vertexCount) * kVertexStride;
@@ -169,8 +169,8 @@ bool DrawState::AllocateBuffers(uint32_t vertexCount, uint32_t triangleCount, Ge
     {
         out->vertexData = nullptr;
         out->indexData = nullptr;
-        ReleaseObject(indexBuffer, "indexBuffer");
-        ReleaseObject(vertexBuffer, "vertexBuffer");
+        ReleaseObject(indexBuffer, nullptr);
+        ReleaseObject(vertexBuffer, nullptr);
         renderer->ReportOnce(kReportBufferFailure,
             "vertex or index buffers could not be made or mapped; drawables without memory are left without geometry");
         return false;

@@ -161,8 +161,10 @@ bool Renderer::InitDeviceObjects()
             ReportInitFailure("creating the timer queries", result);
             return false;
         }
+        LogCreated("disjointQuery", slot);
+        LogCreated("beginTimestampQuery", slot);
+        LogCreated("endTimestampQuery", slot);
     }
-    LogCreated("timer queries");
 
     D3D11_RASTERIZER_DESC rasterizer = {};
     rasterizer.FillMode = D3D11_FILL_SOLID;
@@ -180,7 +182,8 @@ bool Renderer::InitDeviceObjects()
         ReportInitFailure("creating the wireframe rasterizer state", result);
         return false;
     }
-    LogCreated("rasterizer states");
+    LogCreated("solidRasterizerState");
+    LogCreated("wireframeRasterizerState");
 
     D3D11_DEPTH_STENCIL_DESC depthStencil = {};
     depthStencil.DepthEnable = FALSE;
@@ -267,14 +270,14 @@ void Renderer::Shutdown()
         context->Flush();
     }
     for (int32_t slot = kShaderSlotCount - 1; slot >= 0; --slot)
-        ReleaseObject(shaderCache[slot], "shader code");
+        ReleaseObject(shaderCache[slot], "shaderCache", slot);
     ReleaseObject(wireframeRasterizerState, "wireframeRasterizerState");
     ReleaseObject(solidRasterizerState, "solidRasterizerState");
     for (int slot = 3; slot >= 0; --slot)
     {
-        ReleaseObject(endTimestampQueries[slot], "endTimestampQuery");
-        ReleaseObject(beginTimestampQueries[slot], "beginTimestampQuery");
-        ReleaseObject(disjointQueries[slot], "disjointQuery");
+        ReleaseObject(endTimestampQueries[slot], "endTimestampQuery", slot);
+        ReleaseObject(beginTimestampQueries[slot], "beginTimestampQuery", slot);
+        ReleaseObject(disjointQueries[slot], "disjointQuery", slot);
     }
     ReleaseObject(renderTargetView, "renderTargetView");
     ReleaseObject(swapChain, "swapChain");
@@ -297,14 +300,9 @@ ID3D10Blob* Renderer::GetShaderCode(int32_t slot)
     delete[] text;
     if (FAILED(result) || code == nullptr)
     {
-        char name[32];
-        DescribeShaderSlot(slot, name, sizeof(name));
-        const char* message = messages ? static_cast<const char*>(messages->GetBufferPointer()) : "";
-        size_t length = messages ? messages->GetBufferSize() : 0;
-        while (length > 0 && (message[length - 1] == '\0' || message[length - 1] == '\n' || message[length - 1] == '\r'))
-            --length;
-        std::fprintf(stderr, "Direct3D 11: the shader compiler refused the %s (HRESULT 0x%08lX); drawables using it are left out:\n%.*s\n",
-            name, static_cast<unsigned long>(result), int(length), message);
+        ReportShaderRefusal("Direct3D 11", slot, uint32_t(result),
+                            messages ? static_cast<const char*>(messages->GetBufferPointer()) : "",
+                            messages ? messages->GetBufferSize() : 0);
         if (code)
             code->Release();
         if (messages)
@@ -314,6 +312,7 @@ ID3D10Blob* Renderer::GetShaderCode(int32_t slot)
     }
     if (messages)
         messages->Release();
+    LogCreated("shaderCache", slot);
     shaderCache[slot] = code;
     shaderStates[slot] = ShaderState::Compiled;
     return code;

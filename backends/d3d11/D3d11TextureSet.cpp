@@ -42,10 +42,10 @@ TextureSet::TextureSet() : curveTexture(nullptr), bandTexture(nullptr), curveVie
 
 TextureSet::~TextureSet()
 {
-    ReleaseObject(bandView, "bandView");
-    ReleaseObject(bandTexture, "bandTexture");
-    ReleaseObject(curveView, "curveView");
-    ReleaseObject(curveTexture, "curveTexture");
+    ReleaseObject(bandView, nullptr);
+    ReleaseObject(bandTexture, nullptr);
+    ReleaseObject(curveView, nullptr);
+    ReleaseObject(curveTexture, nullptr);
 }
 
 void TextureSet::Create(uint32_t curveFormat, int32_t curveWidth, int32_t curveHeight, const void* curveTexels,
@@ -62,10 +62,10 @@ void TextureSet::Create(uint32_t curveFormat, int32_t curveWidth, int32_t curveH
     if (!made)
     {
         // Drawn without textures, the glyphs read zeros and show nothing.
-        ReleaseObject(bandView, "bandView");
-        ReleaseObject(bandTexture, "bandTexture");
-        ReleaseObject(curveView, "curveView");
-        ReleaseObject(curveTexture, "curveTexture");
+        ReleaseObject(bandView, nullptr);
+        ReleaseObject(bandTexture, nullptr);
+        ReleaseObject(curveView, nullptr);
+        ReleaseObject(curveTexture, nullptr);
         renderer->ReportOnce(kReportTextureFailure, "curve or band textures could not be made; what they hold is not drawn");
     }
 }

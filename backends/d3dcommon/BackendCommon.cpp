@@ -3,6 +3,7 @@
 #include "renderer/shader/RenderFlags.h"
 #include "renderer/shader/ShaderSource.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,6 +46,16 @@ void DescribeShaderSlot(int32_t slot, char* out, size_t outSize)
         std::snprintf(out, outSize, "pixel shader %d", int(slot - 1));
 }
 
+void ReportShaderRefusal(const char* backEnd, int32_t slot, uint32_t resultCode, const char* message, size_t length)
+{
+    char name[32];
+    DescribeShaderSlot(slot, name, sizeof(name));
+    while (length > 0 && (message[length - 1] == '\0' || message[length - 1] == '\n' || message[length - 1] == '\r'))
+        --length;
+    std::fprintf(stderr, "%s: the shader compiler refused the %s (result 0x%08X); drawables using it are left out:\n%.*s\n",
+                 backEnd, name, unsigned(resultCode), int(length), message);
+}
+
 BlendMode BlendModeOf(uint32_t renderFlags)
 {
     if (renderFlags & (kRenderMulticolor | kRenderCoverage))
@@ -75,6 +86,12 @@ void CopyAdapterName(const wchar_t* description, char* deviceName)
     deviceName[kDeviceNameSize - 1] = '\0';
 }
 
+void LogDone(const char* action, const char* name)
+{
+    if (BackendVerbose())
+        std::fprintf(stderr, "%s %s\n", action, name);
+}
+
 bool BackendVerbose()
 {
     static const bool verbose = [] {
@@ -84,10 +101,24 @@ bool BackendVerbose()
     return verbose;
 }
 
-void LogCreated(const char* name)
+void LogCreated(const char* name, int index)
 {
-    if (BackendVerbose())
+    if (!BackendVerbose())
+        return;
+    if (index >= 0)
+        std::fprintf(stderr, "created %s %d\n", name, index);
+    else
         std::fprintf(stderr, "created %s\n", name);
+}
+
+void LogReleased(const char* name, int index, unsigned long count)
+{
+    if (name == nullptr || !BackendVerbose())
+        return;
+    if (index >= 0)
+        std::fprintf(stderr, "released %s %d: %lu\n", name, index, count);
+    else
+        std::fprintf(stderr, "released %s: %lu\n", name, count);
 }
 
 } // namespace Vorn

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace Vorn
 {
@@ -39,6 +38,11 @@ extern const char kOverlayPixelShaderText[];
 // "vertex shader", "pixel shader 37" or "overlay pixel shader", for messages.
 void DescribeShaderSlot(int32_t slot, char* out, size_t outSize);
 
+// Reports on stderr, once per slot (the caller remembers), that the shader compiler refused a
+// slot's shader, with the compiler's message (length bytes, NULs and line ends at its end
+// dropped) and its result code; backEnd names the back end ("Direct3D 11").
+void ReportShaderRefusal(const char* backEnd, int32_t slot, uint32_t resultCode, const char* message, size_t length);
+
 // Colour blending selected by render flags (alpha always keeps the destination).
 enum class BlendMode : uint8_t
 {
@@ -62,20 +66,23 @@ void CopyAdapterName(const wchar_t* description, char* deviceName);
 // ends then log each object they create and the count each final release leaves.
 bool BackendVerbose();
 
+// In verbose mode: "created NAME[ INDEX]" and "released NAME[ INDEX]: COUNT" lines on stderr.
+void LogCreated(const char* name, int index = -1);
+void LogReleased(const char* name, int index, unsigned long count);
+// In verbose mode: "ACTION NAME" for what is not reference counted ("closed fenceEvent").
+void LogDone(const char* action, const char* name);
+
 // Releases a graphics object if there is one and empties the pointer; in verbose mode logs the
-// reference count the release left (0 for the last reference).
+// reference count the release left (0 for the last reference). index >= 0 names one of an array;
+// a null name logs nothing (the drawables' many objects).
 template <typename Object>
-void ReleaseObject(Object*& object, const char* name)
+void ReleaseObject(Object*& object, const char* name, int index = -1)
 {
     if (object == nullptr)
         return;
     const unsigned long count = object->Release();
     object = nullptr;
-    if (BackendVerbose())
-        std::fprintf(stderr, "released %s: %lu\n", name, count);
+    LogReleased(name, index, count);
 }
-
-// In verbose mode logs that an object was created.
-void LogCreated(const char* name);
 
 } // namespace Vorn

@@ -142,7 +142,7 @@ if [ -n "$viewer" ]; then
   log=$out/viewer.log
   (cd "$data" && exec wine "$viewer") >"$log" 2>&1 &
   program_pid=$!
-  if wait_for_line "$log" 'created rasterizer states'; then
+  if wait_for_line "$log" 'created wireframeRasterizerState'; then
     check_screen page "10 10 255" "640 360 255" "1270 710 255"
     xdotool key w
     sleep 2
