@@ -204,12 +204,6 @@ public:
     uint64_t descriptorTable;             // GPU handle of the heap's start
 };
 
-// The row pitch of a texture copy: rows start at multiples of 256 bytes.
-constexpr uint64_t TextureCopyPitch(uint64_t rowBytes)
-{
-    return (rowBytes + 255) & ~uint64_t(255);
-}
-
 // The program's one Renderer, set before Renderer::Init; DrawState and TextureSet reach the
 // device and the current command list through it.
 extern Renderer* gRenderer;

@@ -3,6 +3,7 @@
 #include <d3d12.h>
 
 #include "backends/d3d12/BackendClasses.h"
+#include "backends/d3d12/CopyLayout.h"
 
 #include <cstring>
 
