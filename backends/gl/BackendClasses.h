@@ -67,6 +67,11 @@ public:
     uint32_t triedShaders[9];
     // Test hook: the pixel shader index whose compile is made to fail (-1: none).
     int32_t failingPixelShader;
+    // Start-up figures for the benchmarks: seconds spent compiling and linking programs and
+    // creating textures, and the programs made.
+    double shaderSeconds;
+    double textureSeconds;
+    uint32_t programCount;
 };
 
 // The projection's depth term for OpenGL's clip depth of -1 to 1: the near plane at depth 0.1.
