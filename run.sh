@@ -38,9 +38,8 @@ echo "The compiled albums and Morvel text are in $out/."
 # The viewer: its data folder made from the font packages and the pictures in the repository,
 # then vorn-demo-gl on the user's display. Without a display it runs on a virtual X server, shows
 # every page in turn and saves a screenshot of each.
-if [ -x tools/make-viewer-data.sh ] && grep -q 'vorn-demo-gl' programs/CMakeLists.txt; then
-  ninja -C build/release vorn-font-convert vorn-demo-gl vorn-viewer-shots
-  tools/make-viewer-data.sh build/viewer
+if [ -f demo/scene/DemoScene.h ]; then
+  ninja -C build/release vorn-demo-gl vorn-viewer-shots
   viewer=$PWD/build/release/programs/vorn-demo-gl
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     echo "Starting the viewer on $DISPLAY: SPACE/RIGHT next page, LEFT previous, T wireframe, W weight,"
