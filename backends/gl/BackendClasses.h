@@ -50,9 +50,9 @@ public:
     void* deviceContext;      // HDC of the window; X11 Display*; EGLDisplay
     void* glContext;          // HGLRC; GLXContext; EGLContext
     uintptr_t window;         // HWND; the X11 window drawn into (a child of the viewer's); 0 offscreen
-    uint32_t framebuffer;     // offscreen: the sRGB framebuffer object drawn into; 0: the window's
+    uint32_t framebuffer;     // offscreen: the sRGB framebuffer object drawn into (upside down, as
+                              // the driver stores window buffers); 0: the window's
     uint32_t colorBuffer;     // offscreen: its colour renderbuffer
-    float clipYScale;         // -1 offscreen: drawn upside down, as the driver stores window buffers
     int32_t width;
     int32_t height;
     uint64_t frameCounter;
