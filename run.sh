@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds vorn and runs its main job: vorn-compile turns the sample pictures in samples/ (SVG and
 # Morvel text) into glyph albums, picture albums and Morvel text, and the pictures in
-# samples/emoji/ into a colour font, under build/samples/; then it makes the viewer's data and
-# starts the viewer (with no display: on Xvfb, saving a screenshot of every page under
-# build/screenshots/). Does all set-up on a fresh Debian 12 machine as root.
+# samples/emoji/ into a colour font, under build/samples/; then tools/make-viewer-data.sh makes the
+# viewer's fonts and albums in build/viewer/ and the viewer starts (with no display: on Xvfb,
+# saving a screenshot of every page under build/screenshots/). Does all set-up on a fresh Debian
+# 12 machine as root.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -13,8 +14,10 @@ export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S . -B build/release -G Ninja -DVORN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
-ninja -C build/release vorn-compile vorn-selfcheck
+ninja -C build/release vorn-compile vorn-font-convert vorn-selfcheck
 ./build/release/tools/vorn-selfcheck
+# The viewer's fonts and albums, in its working directory build/viewer (only what changed).
+./tools/make-viewer-data.sh build/viewer
 
 compile=./build/release/programs/vorn-compile
 out=build/samples
@@ -35,9 +38,8 @@ echo "The compiled albums and Morvel text are in $out/."
 # The viewer: its data folder made from the font packages and the pictures in the repository,
 # then vorn-demo-gl on the user's display. Without a display it runs on a virtual X server, shows
 # every page in turn and saves a screenshot of each.
-if [ -x tools/make-viewer-data.sh ] && grep -q 'vorn-demo-gl' programs/CMakeLists.txt; then
-  ninja -C build/release vorn-font-convert vorn-demo-gl vorn-viewer-shots
-  tools/make-viewer-data.sh build/viewer
+if [ -f demo/scene/DemoScene.h ]; then
+  ninja -C build/release vorn-demo-gl vorn-viewer-shots
   viewer=$PWD/build/release/programs/vorn-demo-gl
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     echo "Starting the viewer on $DISPLAY: SPACE/RIGHT next page, LEFT previous, T wireframe, W weight,"

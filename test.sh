@@ -44,6 +44,16 @@ done
 ((status == 0)) || exit 1
 echo "Builds done: native, sanitizers, Windows cross build."
 
+# The viewer's data, which tests read from build/viewer. The second run must find everything
+# up to date and make nothing.
+./tools/make-viewer-data.sh build/viewer
+again=$(./tools/make-viewer-data.sh build/viewer)
+if ! grep -q '^Viewer data in .*: nothing to redo' <<<"$again"; then
+  echo "$again"
+  echo "Error: a second run of tools/make-viewer-data.sh made files again."
+  exit 1
+fi
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/release -j "$jobs" --output-on-failure --no-tests=error

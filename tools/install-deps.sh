@@ -13,11 +13,23 @@ packages=(
   libcairo2-dev
   fonts-dejavu-core fonts-liberation fonts-freefont-otf x11-common adwaita-icon-theme librsvg2-bin
   clang python3
+  # The fonts of the viewer's data (tools/make-viewer-data.sh).
+  fonts-open-sans fonts-freefont-ttf fonts-texgyre-math fonts-adf-gillius fonts-noto-cjk fonts-vollkorn
+  fonts-cabinsketch fonts-aenigma fonts-blankenburg fonts-urw-base35 fonts-rampart
 )
+# One query for all packages, and no process per package: starting a process costs tens of
+# milliseconds on some machines, which the scripts that call this one pay on every run.
+declare -A installed=()
+while read -r name status; do
+  if [[ $status == "install ok installed" ]]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ -n ${installed[$p]:-} ]] || missing+=("$p")
 done
+# npm fetches two of the viewer's fonts (tools/fetch-npm-fonts.sh); a machine whose Node.js
+# brings its own npm needs no Debian package for it.
+command -v npm >/dev/null || missing+=(npm)
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive

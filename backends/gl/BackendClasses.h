@@ -49,10 +49,10 @@ public:
     // Window-system part, filled by the context file of the build.
     void* deviceContext;      // HDC of the window; X11 Display*; EGLDisplay
     void* glContext;          // HGLRC; GLXContext; EGLContext
-    uintptr_t window;         // HWND; X11 Window; 0 offscreen
-    uint32_t framebuffer;     // offscreen: the sRGB framebuffer object drawn into; 0: the window's
+    uintptr_t window;         // HWND; the X11 window drawn into (a child of the viewer's); 0 offscreen
+    uint32_t framebuffer;     // offscreen: the sRGB framebuffer object drawn into (upside down, as
+                              // the driver stores window buffers); 0: the window's
     uint32_t colorBuffer;     // offscreen: its colour renderbuffer
-    float clipYScale;         // -1 offscreen: drawn upside down, as the driver stores window buffers
     int32_t width;
     int32_t height;
     uint64_t frameCounter;
@@ -67,6 +67,11 @@ public:
     uint32_t triedShaders[9];
     // Test hook: the pixel shader index whose compile is made to fail (-1: none).
     int32_t failingPixelShader;
+    // Start-up figures for the benchmarks: seconds spent compiling and linking programs and
+    // creating textures, and the programs made.
+    double shaderSeconds;
+    double textureSeconds;
+    uint32_t programCount;
 };
 
 // The projection's depth term for OpenGL's clip depth of -1 to 1: the near plane at depth 0.1.

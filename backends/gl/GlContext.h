@@ -12,7 +12,7 @@ namespace Vorn
 [[nodiscard]] bool CreateGlContext(Renderer& renderer, void* moduleInstance, void* windowHandle);
 
 // Binds what the frames draw into (once, after the entry points are loaded) and sets
-// framebuffer, colorBuffer and clipYScale. False after ReportGlFailure; DestroyGlContext then
+// framebuffer and colorBuffer. False after ReportGlFailure; DestroyGlContext then
 // releases what it made.
 [[nodiscard]] bool PrepareGlTarget(Renderer& renderer);
 

@@ -26,7 +26,8 @@ namespace
     X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                  \
     X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)            \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)    \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)     \
+    X(PFNGLCLIPCONTROLPROC, glClipControl)
 
 #define VORN_DEFINE_TARGET_FUNCTION(type, name) type name = nullptr;
 VORN_EGL_TARGET_FUNCTIONS(VORN_DEFINE_TARGET_FUNCTION)
@@ -108,8 +109,9 @@ bool PrepareGlTarget(Renderer& renderer)
         return false;
     }
     // Mesa's software rasteriser stores window buffers top row first and so rasterises them
-    // upside down; drawing the target upside down gives the pixels a window would show.
-    renderer.clipYScale = -1.0f;
+    // upside down. Clip space turned the same way gives the pixels a window would show, edge
+    // ties included (a negated matrix row moves the pixels whose centres lie on an edge).
+    glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     return true;
 }
 

@@ -1,5 +1,5 @@
 // OpenGL on an X11 window through GLX: a 3.3 core context on an sRGB-capable, double-buffered
-// config of the window's own visual.
+// config, drawing into a child window of that config's visual that covers the viewer's window.
 #include "backends/gl/GlContext.h"
 #include "backends/gl/GlFunctions.h"
 
@@ -42,24 +42,59 @@ bool HasExtension(const char* list, const char* name)
     return false;
 }
 
-// The first sRGB-capable double-buffered RGBA config whose visual is the window's; null if none.
-GLXFBConfig ChooseConfig(Display* display, int screen, VisualID visual)
+// The first sRGB-capable double-buffered RGBA config with a visual of the given depth, fewest
+// extra buffers first as the server sorts them; null if none.
+GLXFBConfig ChooseConfig(Display* display, int screen, int depth)
 {
     const int attributes[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
-                              GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                              GLX_BLUE_SIZE, 8, GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB, True, None};
+                              GLX_RGBA_BIT, GLX_X_VISUAL_TYPE, GLX_TRUE_COLOR, GLX_DOUBLEBUFFER, True, GLX_RED_SIZE,
+                              8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB, True, None};
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(display, screen, attributes, &count);
     GLXFBConfig chosen = nullptr;
     for (int i = 0; i < count && !chosen; ++i)
     {
-        int id = 0;
-        if (glXGetFBConfigAttrib(display, configs[i], GLX_VISUAL_ID, &id) == Success && VisualID(id) == visual)
+        XVisualInfo* visual = glXGetVisualFromFBConfig(display, configs[i]);
+        if (visual && visual->depth == depth)
             chosen = configs[i];
+        if (visual)
+            XFree(visual);
     }
     if (configs)
         XFree(configs);
     return chosen;
+}
+
+// A child covering the window, with the config's visual: the servers' default visuals are not
+// sRGB-capable, and a window's visual is fixed when it is made. The child selects no input, so
+// keys, buttons and motion go on to the window the shell listens to.
+Window CreateDrawingWindow(Display* display, Window parent, const XWindowAttributes& parentAttributes,
+                           GLXFBConfig config)
+{
+    XVisualInfo* visual = glXGetVisualFromFBConfig(display, config);
+    if (!visual)
+        return 0;
+    XSetWindowAttributes attributes = {};
+    attributes.colormap = XCreateColormap(display, parent, visual->visual, AllocNone);
+    attributes.background_pixmap = None;
+    attributes.border_pixel = 0;
+    Window child = XCreateWindow(display, parent, 0, 0, unsigned(parentAttributes.width),
+                                 unsigned(parentAttributes.height), 0, visual->depth, InputOutput, visual->visual,
+                                 CWColormap | CWBackPixmap | CWBorderPixel, &attributes);
+    XFree(visual);
+    XMapWindow(display, child);
+    XSync(display, False);
+    return child;
+}
+
+void DestroyDrawingWindow(Display* display, Window child)
+{
+    XWindowAttributes attributes;
+    Colormap colormap = XGetWindowAttributes(display, child, &attributes) ? attributes.colormap : None;
+    XDestroyWindow(display, child);
+    if (colormap != None)
+        XFreeColormap(display, colormap);
+    XSync(display, False);
 }
 
 } // namespace
@@ -95,10 +130,16 @@ bool CreateGlContext(Renderer& renderer, void* moduleInstance, void* windowHandl
         ReportGlFailure("GLX cannot create core-profile contexts (GLX_ARB_create_context_profile)");
         return false;
     }
-    GLXFBConfig config = ChooseConfig(display, screen, XVisualIDFromVisual(windowAttributes.visual));
+    GLXFBConfig config = ChooseConfig(display, screen, windowAttributes.depth);
     if (!config)
     {
-        ReportGlFailure("no sRGB-capable double-buffered GLX config for the window's visual");
+        ReportGlFailure("no sRGB-capable double-buffered GLX config of the window's depth");
+        return false;
+    }
+    Window drawing = CreateDrawingWindow(display, window, windowAttributes, config);
+    if (!drawing)
+    {
+        ReportGlFailure("no X11 window of the sRGB-capable visual");
         return false;
     }
     const int contextAttributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB, 3, GLX_CONTEXT_MINOR_VERSION_ARB, 3,
@@ -112,12 +153,14 @@ bool CreateGlContext(Renderer& renderer, void* moduleInstance, void* windowHandl
     {
         if (context)
             glXDestroyContext(display, context);
+        DestroyDrawingWindow(display, drawing);
         ReportGlFailure("GLX gives no OpenGL 3.3 core context");
         return false;
     }
-    if (!glXMakeCurrent(display, window, context))
+    if (!glXMakeCurrent(display, drawing, context))
     {
         glXDestroyContext(display, context);
+        DestroyDrawingWindow(display, drawing);
         ReportGlFailure("cannot make the GLX context current");
         return false;
     }
@@ -127,7 +170,7 @@ bool CreateGlContext(Renderer& renderer, void* moduleInstance, void* windowHandl
     {
         auto swapInterval = reinterpret_cast<PFNGLXSWAPINTERVALEXTPROC>(GetGlProcAddress("glXSwapIntervalEXT"));
         if (swapInterval)
-            swapInterval(display, window, 0);
+            swapInterval(display, drawing, 0);
     }
     else if (HasExtension(extensions, "GLX_MESA_swap_control"))
     {
@@ -137,14 +180,13 @@ bool CreateGlContext(Renderer& renderer, void* moduleInstance, void* windowHandl
     }
     renderer.deviceContext = display;
     renderer.glContext = context;
-    renderer.window = uintptr_t(window);
+    renderer.window = uintptr_t(drawing);
     return true;
 }
 
 bool PrepareGlTarget(Renderer& renderer)
 {
     renderer.framebuffer = 0;
-    renderer.clipYScale = 1.0f;
     return true;
 }
 
@@ -158,6 +200,7 @@ void DestroyGlContext(Renderer& renderer)
     Display* display = static_cast<Display*>(renderer.deviceContext);
     glXMakeCurrent(display, None, nullptr);
     glXDestroyContext(display, static_cast<GLXContext>(renderer.glContext));
+    DestroyDrawingWindow(display, Window(renderer.window));
     renderer.deviceContext = nullptr;
     renderer.glContext = nullptr;
     renderer.window = 0;

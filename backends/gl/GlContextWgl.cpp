@@ -125,7 +125,6 @@ bool CreateGlContext(Renderer& renderer, void* moduleInstance, void* windowHandl
 bool PrepareGlTarget(Renderer& renderer)
 {
     renderer.framebuffer = 0;
-    renderer.clipYScale = 1.0f;
     return true;
 }
 

@@ -17,15 +17,13 @@ constexpr GLsizei kVertexStride = 68;
 constexpr GLsizeiptr kTriangleBytes = 6;
 
 // The matrix rows as the shader's vorn_matrix array (rows, so the column-stored matrix is read
-// transposed); row 1 scaled by the target's y direction.
+// transposed).
 void SetMatrix(GLint location, const Matrix4& matrix)
 {
     float rows[16];
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             rows[4 * r + c] = matrix(r, c);
-    for (int c = 0; c < 4; ++c)
-        rows[4 + c] *= gRenderer->clipYScale;
     // One call for the array: consecutive locations of array elements are promised only from GL 4.3.
     glUniform4fv(location, 4, rows);
 }

@@ -3,6 +3,7 @@
 #include "backends/gl/GlFunctions.h"
 #include "renderer/shader/ShaderSource.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -104,6 +105,7 @@ const GlProgram* GetPixelProgram(Renderer& renderer, int32_t pixelShaderIndex)
     GlProgram& program = renderer.pixelPrograms[key];
     if (FirstTry(renderer, key))
     {
+        const auto start = std::chrono::steady_clock::now();
         GLuint vertexShader = GetVertexShader(renderer);
         const char* pieces[2 + kMaxPixelShaderPieces] = {kVersionLine};
         GLsizei count = 1;
@@ -115,6 +117,8 @@ const GlProgram* GetPixelProgram(Renderer& renderer, int32_t pixelShaderIndex)
             LinkProgram(vertexShader, fragmentShader, key, &program);
         else
             glDeleteShader(fragmentShader);
+        renderer.programCount += program.program != 0;
+        renderer.shaderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     return program.program ? &program : nullptr;
 }

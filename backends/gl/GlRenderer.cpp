@@ -30,9 +30,10 @@ bool ListsExtension(const char* wanted)
 
 Renderer::Renderer(int32_t width, int32_t height)
     : vertexArray(0), timerQueries{}, deviceName(""), deviceContext(nullptr), glContext(nullptr), window(0),
-      framebuffer(0), colorBuffer(0), clipYScale(1.0f), width(width), height(height), frameCounter(0),
+      framebuffer(0), colorBuffer(0), width(width), height(height), frameCounter(0),
       fillRectangleSupported(false), bufferFailureReported(false), vertexShader(0), pixelPrograms{},
-      overlayProgram{0, -1, -1}, triedShaders{}, failingPixelShader(-1)
+      overlayProgram{0, -1, -1}, triedShaders{}, failingPixelShader(-1), shaderSeconds(0.0),
+      textureSeconds(0.0), programCount(0)
 {
 }
 

@@ -1,6 +1,8 @@
 #include "backends/gl/BackendClasses.h"
 #include "backends/gl/GlFunctions.h"
 
+#include <chrono>
+
 namespace Vorn
 {
 
@@ -17,6 +19,7 @@ TextureSet::~TextureSet()
 void TextureSet::Create(uint32_t curveFormat, int32_t curveWidth, int32_t curveHeight, const void* curveTexels,
                         int32_t bandWidth, int32_t bandHeight, const void* bandTexels)
 {
+    const auto start = std::chrono::steady_clock::now();
     GLuint textures[2];
     glGenTextures(2, textures);
     curveTexture = textures[0];
@@ -33,6 +36,7 @@ void TextureSet::Create(uint32_t curveFormat, int32_t curveWidth, int32_t curveH
     // Integer textures are complete only with nearest filtering.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gRenderer->textureSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void TextureSet::Bind()

@@ -1,7 +1,7 @@
 #include "demo/drawables/PictureInstance.h"
 
+#include "demo/drawables/DrawableSetup.h"
 #include "renderer/geometry/PictureGeometry.h"
-#include "renderer/shader/RenderFlags.h"
 
 namespace Vorn
 {
@@ -18,13 +18,9 @@ PictureInstance::PictureInstance(AlbumResource* albumIn, uint32_t pictureIndex, 
     : album(albumIn)
 {
     album->AddReference();
-    model = Matrix4(1.0f, 0.0f, 0.0f, x, 0.0f, 1.0f, 0.0f, y, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    model = MakeModelMatrix(x, y);
     drawState.vertexCount[0] = 0;
-
-    int32_t vertexShader = 0;
-    int32_t pixelShader = 0;
-    GetShaderIndices(renderFlags, &vertexShader, &pixelShader);
-    drawState.BuildPipeline(kGeometryPolygon, uint32_t(vertexShader), uint32_t(pixelShader), renderFlags);
+    BuildDrawablePipeline(drawState, kGeometryPolygon, renderFlags);
 
     const AlbumHeader* header = album->GetAlbumHeader();
     if (header == nullptr || pictureIndex >= header->pictureCount)
@@ -56,16 +52,7 @@ PictureInstance::~PictureInstance()
 
 void PictureInstance::Draw(const Matrix4& matrix, bool overlay)
 {
-    const Matrix4 m = matrix * model;
-    drawState.BindPipeline(m);
-    if (album->loaded)
-        album->textureSet.Bind();
-    drawState.Draw(0, kGeometryPolygon, false);
-    if (!overlay)
-        return;
-    // The wireframe reads no texture: no second bind.
-    drawState.BindOverlayPipeline(m);
-    drawState.Draw(0, kGeometryPolygon, true);
+    DrawSingleSlot(drawState, model, album->loaded ? &album->textureSet : nullptr, kGeometryPolygon, matrix, overlay);
 }
 
 } // namespace Vorn

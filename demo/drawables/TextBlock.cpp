@@ -2,9 +2,9 @@
 
 #include "base/math/Matrix2.h"
 #include "base/math/Vector.h"
+#include "demo/drawables/DrawableSetup.h"
 #include "renderer/data/FontFile.h"
 #include "renderer/geometry/GlyphGeometry.h"
-#include "renderer/shader/RenderFlags.h"
 #include "renderer/text/GlyphLocation.h"
 #include "renderer/text/LineBreaking.h"
 #include "renderer/text/LineGeometry.h"
@@ -170,12 +170,8 @@ TextBlock::TextBlock(int32_t count, FontResource* const* fontList, const FontMap
     fontMap.keys = fontMap.keyStorage;
     fontMap.fontSlots = fontMap.slotStorage;
 
-    model = Matrix4(1.0f, 0.0f, 0.0f, x, 0.0f, 1.0f, 0.0f, y, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-
-    int32_t vertexShader = 0;
-    int32_t pixelShader = 0;
-    GetShaderIndices(format.renderFlags, &vertexShader, &pixelShader);
-    drawState.BuildPipeline(format.geometryType, uint32_t(vertexShader), uint32_t(pixelShader), format.renderFlags);
+    model = MakeModelMatrix(x, y);
+    BuildDrawablePipeline(drawState, format.geometryType, format.renderFlags);
 
     if (text != nullptr)
         Build(text);

@@ -1,5 +1,6 @@
 #include "demo/drawables/VectorShape.h"
 
+#include "demo/drawables/DrawableSetup.h"
 #include "renderer/compile/TextureBuffer.h"
 #include "renderer/data/DataFileHeader.h"
 #include "renderer/shader/RenderFlags.h"
@@ -15,19 +16,6 @@ namespace
 
 constexpr uint32_t kVertexBytes = 68;
 constexpr uint32_t kIndexBytes = 2;
-
-void SetTranslation(Matrix4& model, float x, float y)
-{
-    model = Matrix4(1.0f, 0.0f, 0.0f, x, 0.0f, 1.0f, 0.0f, y, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-}
-
-void BuildShapePipeline(DrawState& drawState, uint32_t renderFlags)
-{
-    int32_t vertexShader = 0;
-    int32_t pixelShader = 0;
-    GetShaderIndices(renderFlags, &vertexShader, &pixelShader);
-    drawState.BuildPipeline(kGeometryPolygon, uint32_t(vertexShader), uint32_t(pixelShader), renderFlags);
-}
 
 // Slot 0's counts from what the build wrote.
 void SetShapeCounts(DrawState& drawState, const GeometryBuffer& buffer)
@@ -49,11 +37,11 @@ int32_t WrittenWidth(const TextureBuffer& cursor)
 VectorShape::VectorShape(const FillStyle& fill, uint32_t curveCount, const QuadraticBezier2* curves, float x, float y,
                          uint32_t renderFlags)
 {
-    SetTranslation(model, x, y);
+    model = MakeModelMatrix(x, y);
     std::memset(scratch, 0, 16);
     drawState.vertexCount[0] = 0;
     const uint32_t flags = renderFlags | (fill.gradientType != 0 ? kRenderGradient : 0u);
-    BuildShapePipeline(drawState, flags);
+    BuildDrawablePipeline(drawState, kGeometryPolygon, flags);
 
     TextureBuffer curveCursor = {scratch, kTexelFormatHalf, kShapeTextureWidth, 1, 0, 0};
     // Band texels are four bytes whatever the format word says.
@@ -87,10 +75,10 @@ VectorShape::VectorShape(const FillStyle& fill, uint32_t curveCount, const Quadr
 VectorShape::VectorShape(const StrokeStyle& stroke, uint32_t strokeFlags, uint32_t curveCount,
                          const QuadraticBezier2* curves, float x, float y, uint32_t renderFlags)
 {
-    SetTranslation(model, x, y);
+    model = MakeModelMatrix(x, y);
     std::memset(scratch, 0, 16);
     drawState.vertexCount[0] = 0;
-    BuildShapePipeline(drawState, renderFlags | kRenderStroke);
+    BuildDrawablePipeline(drawState, kGeometryPolygon, renderFlags | kRenderStroke);
 
     TextureBuffer curveCursor = {scratch, kTexelFormatFloat, kShapeTextureWidth, 1, 0, 0};
 
@@ -120,14 +108,7 @@ VectorShape::~VectorShape() = default;
 
 void VectorShape::Draw(const Matrix4& matrix, bool overlay)
 {
-    const Matrix4 m = matrix * model;
-    drawState.BindPipeline(m);
-    textureSet.Bind();
-    drawState.Draw(0, kGeometryPolygon, false);
-    if (!overlay)
-        return;
-    drawState.BindOverlayPipeline(m);
-    drawState.Draw(0, kGeometryPolygon, true);
+    DrawSingleSlot(drawState, model, &textureSet, kGeometryPolygon, matrix, overlay);
 }
 
 } // namespace Vorn

@@ -25,6 +25,15 @@ size_t AppendAll(std::vector<uint8_t>& bytes, const std::vector<T>& items)
     return at;
 }
 
+// size texel bytes: zeros for seed 0, else seed, seed + 1, ... (wrapping).
+void AppendTexels(std::vector<uint8_t>& bytes, size_t size, uint8_t seed)
+{
+    const size_t at = bytes.size();
+    bytes.resize(at + size, 0);
+    for (size_t i = 0; seed != 0 && i < size; ++i)
+        bytes[at + i] = uint8_t(seed + i);
+}
+
 } // namespace
 
 void AlbumBuilder::SetTextures(uint32_t curveWidth, uint32_t curveHeight, uint32_t bandWidth, uint32_t bandHeight)
@@ -126,10 +135,11 @@ std::vector<uint8_t> AlbumBuilder::Build() const
     header.version = kAlbumFileVersion;
     std::memcpy(&header.fileType, "alb", 4);
     header.word3 = 1;
-    header.curveDescriptor = {kTexelFormatHalf, curveSize_[0], curveSize_[1], 0, 0, int32_t(bytes.size())};
-    bytes.resize(bytes.size() + size_t(curveSize_[0]) * curveSize_[1] * 8, 0);
+    const uint32_t curveFormat = floatTexels_ ? kTexelFormatFloat : kTexelFormatHalf;
+    header.curveDescriptor = {curveFormat, curveSize_[0], curveSize_[1], 0, 0, int32_t(bytes.size())};
+    AppendTexels(bytes, size_t(curveSize_[0]) * curveSize_[1] * CurveTexelSize(curveFormat), texelSeed_);
     header.bandDescriptor = {kTexelFormatBand, bandSize_[0], bandSize_[1], 0, 0, int32_t(bytes.size())};
-    bytes.resize(bytes.size() + size_t(bandSize_[0]) * bandSize_[1] * 4, 0);
+    AppendTexels(bytes, size_t(bandSize_[0]) * bandSize_[1] * 4, texelSeed_);
     std::memcpy(bytes.data(), &header, sizeof header);
     return bytes;
 }

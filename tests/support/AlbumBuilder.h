@@ -1,7 +1,8 @@
 #pragma once
 // Builds album files in memory for tests, in the album file layout: header, album header,
 // layer records, the picture group (pictures, layer entries, mesh entries), the mesh group
-// (vertices, triangles) and zero-filled curve and band textures of the given sizes.
+// (vertices, triangles) and curve and band textures of the given sizes (zero-filled unless a
+// texel pattern is asked for).
 #include "base/color/Color.h"
 #include "renderer/data/AlbumRecords.h"
 #include "renderer/data/LayerRecord.h"
@@ -18,6 +19,12 @@ class AlbumBuilder
 public:
     // Texture sizes in texels; the textures hold zero texels.
     void SetTextures(uint32_t curveWidth, uint32_t curveHeight, uint32_t bandWidth, uint32_t bandHeight);
+
+    // Curve texels as 'FLT4' (16 bytes) instead of 'HLF4' (8 bytes).
+    void SetFloatCurveTexels(bool floatTexels) { floatTexels_ = floatTexels; }
+    // Texel bytes counting up from seed (each texture its own run) instead of zeros, so that a
+    // reader's copy can be told apart from an empty one.
+    void SetTexelPattern(uint8_t seed) { texelSeed_ = seed; }
 
     // Adds a layer record and returns its index.
     int32_t AddLayer(const LayerRecord& layer);
@@ -45,6 +52,8 @@ private:
 
     uint32_t curveSize_[2] = {0, 1};
     uint32_t bandSize_[2] = {1, 1};
+    bool floatTexels_ = false;
+    uint8_t texelSeed_ = 0;
     std::vector<LayerRecord> layers_;
     std::vector<Picture> pictures_;
     std::vector<MeshVertex> meshVertices_;

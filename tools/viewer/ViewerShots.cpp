@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,8 @@ int Render(const char* dataFolder, const char* scriptPath, const char* outFolder
         std::fprintf(stderr, "vorn-viewer-shots: %s\n", error.c_str());
         return 1;
     }
-    const std::string out = outFolder;
+    // The output folder as given, before the data folder becomes the working directory.
+    const std::string out = std::filesystem::absolute(outFolder).string();
     if (chdir(dataFolder) != 0)
     {
         std::fprintf(stderr, "vorn-viewer-shots: cannot enter %s\n", dataFolder);

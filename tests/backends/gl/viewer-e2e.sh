@@ -57,10 +57,10 @@ viewer_pid=$!
 
 failures=0
 # Takes screenshots until one matches the offscreen rendering (the viewer draws continuously;
-# a scene rebuild may take some seconds), at most about a minute.
+# a scene rebuild may take some seconds), for about half a minute at most.
 shot() {
   local name=$1 try
-  for try in $(seq 120); do
+  for try in $(seq 40); do
     xwd -root -silent >"$out/screen/$name.xwd"
     "$shots" xwd "$out/screen/$name.xwd" "$out/screen/$name.png"
     rm -f "$out/screen/$name.xwd"
