@@ -10,6 +10,9 @@
 namespace Vorn
 {
 
+// The projection's depth term for Direct3D's clip depth of 0 to 1: the near plane at depth 0.1.
+constexpr float kProjectionNearTerm = -0.1f;
+
 // Shader cache slots: the vertex shader, the 256 pixel shader variants, the overlay shader.
 constexpr int32_t kVertexShaderSlot = 0;
 constexpr int32_t kOverlayShaderSlot = 257;

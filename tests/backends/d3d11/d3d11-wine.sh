@@ -1,54 +1,30 @@
 #!/usr/bin/env bash
 # Runs the Direct3D 11 back end of the Windows cross build under wine on a virtual X server.
 #
-#   d3d11-wine.sh PROBE OUT_DIR DISPLAY_NUMBER [VIEWER DATA_DIR]
+#   d3d11-wine.sh MINGW_BUILD_DIR OUT_DIR DISPLAY_NUMBER [DATA_DIR]
 #
-# PROBE is vorn-d3d11-probe.exe: the white clear, sRGB-encoded greys on the screen (a cleared
-# linear 0.5 and a shader-written linear 0.25), the GPU timer, and every object released to a
-# count of 0. With VIEWER (vorn-demo-d3d11.exe) and its data folder: the viewer starts, draws
-# the white page, rebuilds on W and ends on ESC with exit code 0; wine's HLSL compiler refuses
-# our shaders, and each refusal must be reported once with the compiler's message while the
-# frame loop goes on. The wine prefix is kept in OUT_DIR/../wine-prefix.
+# vorn-d3d11-probe.exe: the white clear, sRGB-encoded greys on the screen (a cleared linear 0.5
+# and a shader-written linear 0.25), the GPU timer, and every object released to a count of 0.
+# vorn-d3d11-backend-probe.exe: the demo's calling order without its data (a rebuild before the
+# first frame, per-frame geometry, the timer). With DATA_DIR, vorn-demo-d3d11.exe on that data:
+# the viewer starts, draws the white page, rebuilds on W and ends on ESC with exit code 0.
+# Wine's HLSL compiler refuses our shaders: each refusal must be reported once with the
+# compiler's message while the frame loop goes on. The wine prefix is kept in
+# OUT_DIR/../wine-prefix.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../../support/wine-session.sh"
-probe=$(realpath "$1")
+build=$(realpath "$1")
 out=$2
 display=$3
-viewer=${4:+$(realpath "$4")}
-data=${5:+$(realpath "$5")}
+data=${4:+$(realpath "$4")}
 mkdir -p "$out"
 out=$(realpath "$out")
 rm -f "$out"/*.png "$out"/*.log
 
-program_pid=
-cleanup() {
-  if [ -n "$program_pid" ]; then
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-  fi
-  wine_session_stop
-}
-trap cleanup EXIT
+trap end_session EXIT
 wine_session_start "$display" "$out" "$(realpath "$out/..")/wine-prefix"
 export VORN_BACKEND_VERBOSE=1
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-
-# Waits until the log holds a line matching the pattern or the program has ended.
-wait_for_line() {
-  local log=$1 pattern=$2 _
-  for _ in $(seq 600); do
-    grep -q -- "$pattern" "$log" && return 0
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  grep -q -- "$pattern" "$log"
-}
 
 # Takes screenshots until every listed pixel is within one level of its expected grey, for at
 # most about fifteen seconds: check_screen NAME "X Y VALUE" ...
@@ -78,33 +54,10 @@ check_screen() {
   fail "screen $name:$report"
 }
 
-# Waits for the program to end by itself and checks its exit code.
-expect_exit() {
-  local what=$1 expected=$2 status=0 _
-  for _ in $(seq 300); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$program_pid" 2>/dev/null; then
-    fail "$what did not end"
-    return
-  fi
-  wait "$program_pid" || status=$?
-  program_pid=
-  # Windows programs end their lines with carriage returns under wine.
-  sed -i 's/\r$//' "$out"/*.log
-  [ "$status" = "$expected" ] || fail "$what ended with exit code $status, expected $expected"
-}
-
-# Every object the back end made was released to a count of 0, the device last.
-check_releases() {
-  local log=$1 what=$2
-  grep -q '^released device: 0$' "$log" || fail "$what: the device's last release did not reach 0"
-  if grep '^released ' "$log" | grep -v ': 0$' >"$out/leaks.txt"; then
-    fail "$what: releases that left references: $(tr '\n' ' ' <"$out/leaks.txt")"
-  fi
-}
-
 # Each shader the compiler refused is reported exactly once, with the compiler's message.
 check_refusals() {
   local log=$1 what=$2
+  sed -i 's/\r$//' "$log"
   grep -o 'refused the [a-z ]*shader[ 0-9]*' "$log" | sort | uniq -c | awk '$1 != 1' >"$out/repeats.txt" || true
   [ -s "$out/repeats.txt" ] && fail "$what: refusals reported more than once: $(tr '\n' ' ' <"$out/repeats.txt")"
   # Each report line is followed by the compiler's own message.
@@ -116,8 +69,7 @@ check_refusals() {
 
 echo "== Direct3D 11 probe"
 log=$out/probe.log
-wine "$probe" >"$log" 2>&1 &
-program_pid=$!
+start_program "$log" "$build/tests/windows/vorn-d3d11-probe.exe"
 if wait_for_line "$log" 'probe: showing frames'; then
   check_screen white "10 10 255" "640 360 255" "1270 710 255"
   xdotool key g
@@ -137,27 +89,41 @@ grep -q 'the timer kept its promises' "$log" || fail "the GPU timer: $(grep 'the
 check_releases "$log" "the probe"
 check_refusals "$log" "the probe"
 
-if [ -n "$viewer" ]; then
+echo "== Direct3D 11 back-end probe"
+log=$out/backend-probe.log
+start_program "$log" "$build/tests/windows/vorn-d3d11-backend-probe.exe"
+expect_exit "the back-end probe" 0
+grep -q 'probe: every promise kept' "$log" || fail "the back-end probe: $(grep 'probe:' "$log" | tail -1)"
+check_releases "$log" "the back-end probe"
+check_refusals "$log" "the back-end probe"
+
+if [ -n "$data" ]; then
   echo "== vorn-demo-d3d11"
   log=$out/viewer.log
-  (cd "$data" && exec wine "$viewer") >"$log" 2>&1 &
-  program_pid=$!
-  if wait_for_line "$log" 'created wireframeRasterizerState'; then
+  start_program "$log" "$build/programs/vorn-demo-d3d11.exe" --data "$data"
+  if wait_for_line "$log" 'refused the'; then
     check_screen page "10 10 255" "640 360 255" "1270 710 255"
+    # The weight flag selects other pixel shaders: their refusals show that the frame loop took
+    # the key and rebuilt the scene.
+    before=$(grep -c 'refused the' "$log" || true)
     xdotool key w
-    sleep 2
+    for _ in $(seq 300); do
+      (($(grep -c 'refused the' "$log" || true) > before)) && break
+      kill -0 "$program_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    (($(grep -c 'refused the' "$log" || true) > before)) || fail "the viewer did not rebuild on W"
     check_screen rebuilt "10 10 255" "640 360 255" "1270 710 255"
     kill -0 "$program_pid" 2>/dev/null || fail "the viewer ended before ESC"
     xdotool key Escape
   else
-    fail "the viewer did not create its device"
+    fail "the viewer compiled no shader"
   fi
   expect_exit "the viewer" 0
   check_releases "$log" "the viewer"
   check_refusals "$log" "the viewer"
 fi
 
-wineserver -w
-for f in "$out"/*.log; do echo "--- $(basename "$f")"; cat "$f"; done
+for f in "$out"/*.log; do echo "--- $(basename "$f") (last lines)"; tail -n 40 "$f"; done
 [ "$failures" = 0 ] || { echo "$failures checks failed"; exit 1; }
 echo "all Direct3D 11 checks passed"
