@@ -85,14 +85,6 @@ private:
     [[nodiscard]] bool InitDeviceObjects();
 };
 
-// Kinds of failure that ReportOnce reports once each.
-enum : uint32_t
-{
-    kReportBufferFailure = 1,
-    kReportTextureFailure = 2,
-    kReportPipelineFailure = 4,
-};
-
 class DrawState
 {
 public:

@@ -102,17 +102,11 @@ DrawState::~DrawState()
 void DrawState::BuildPipeline(uint32_t, uint32_t vertexShaderIndex, uint32_t pixelShaderIndex, uint32_t renderFlags)
 {
     Renderer* renderer = gRenderer;
-    if (vertexShaderIndex != 0 || pixelShaderIndex > 255)
-    {
-        renderer->ReportOnce(kReportPipelineFailure, "a drawable asked for a shader index that does not exist; it is left out");
-        return;
-    }
-    // Every shader is compiled even when another one failed, so that each refusal is reported.
-    ID3D10Blob* vertexCode = renderer->GetShaderCode(kVertexShaderSlot);
-    ID3D10Blob* pixelCode = renderer->GetShaderCode(PixelShaderSlot(int32_t(pixelShaderIndex)));
-    ID3D10Blob* overlayCode = renderer->GetShaderCode(kOverlayShaderSlot);
-    if (vertexCode == nullptr || pixelCode == nullptr)
-        return; // reported with the compiler's message: the drawable is left out
+    ID3D10Blob* vertexCode = nullptr;
+    ID3D10Blob* pixelCode = nullptr;
+    ID3D10Blob* overlayCode = nullptr;
+    if (!GetPipelineShaders(renderer, vertexShaderIndex, pixelShaderIndex, &vertexCode, &pixelCode, &overlayCode))
+        return; // reported: the drawable is left out
     ID3D11Device* device = renderer->device;
     pipelineReady =
         SUCCEEDED(device->CreateVertexShader(vertexCode->GetBufferPointer(), vertexCode->GetBufferSize(), nullptr,

@@ -298,24 +298,8 @@ ID3D10Blob* Renderer::GetShaderCode(int32_t slot)
     const HRESULT result = D3DCompile(text, size_t(size), nullptr, nullptr, nullptr, "main",
         slot == kVertexShaderSlot ? "vs_4_0" : "ps_4_0", D3DCOMPILE_OPTIMIZATION_LEVEL3, 0, &code, &messages);
     delete[] text;
-    if (FAILED(result) || code == nullptr)
-    {
-        ReportShaderRefusal("Direct3D 11", slot, uint32_t(result),
-                            messages ? static_cast<const char*>(messages->GetBufferPointer()) : "",
-                            messages ? messages->GetBufferSize() : 0);
-        if (code)
-            code->Release();
-        if (messages)
-            messages->Release();
-        shaderStates[slot] = ShaderState::Failed;
-        return nullptr;
-    }
-    if (messages)
-        messages->Release();
-    LogCreated("shaderCache", slot);
-    shaderCache[slot] = code;
-    shaderStates[slot] = ShaderState::Compiled;
-    return code;
+    return KeepCompiledShader("Direct3D 11", slot, SUCCEEDED(result) && code != nullptr, uint32_t(result), code,
+                              messages, shaderCache, shaderStates);
 }
 
 void Renderer::ReportOnce(uint32_t kind, const char* message)

@@ -126,15 +126,6 @@ private:
     void WaitForFence(ID3D12Fence* fence, uint64_t value);
 };
 
-// Kinds of failure that ReportOnce reports once each.
-enum : uint32_t
-{
-    kReportBufferFailure = 1,
-    kReportTextureFailure = 2,
-    kReportPipelineFailure = 4,
-    kReportNoCommandList = 8,
-};
-
 class DrawState
 {
 public:

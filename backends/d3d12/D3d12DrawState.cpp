@@ -103,18 +103,11 @@ void DrawState::GiveUpBlocks()
 void DrawState::BuildPipeline(uint32_t, uint32_t vertexShaderIndex, uint32_t pixelShaderIndex, uint32_t renderFlags)
 {
     Renderer* renderer = gRenderer;
-    if (vertexShaderIndex != 0 || pixelShaderIndex > 255)
-    {
-        renderer->ReportOnce(kReportPipelineFailure,
-                             "a drawable asked for a shader index that does not exist; it is left out");
-        return;
-    }
-    // Every shader is compiled even when another one failed, so that each refusal is reported.
-    IDxcBlob* vertexCode = renderer->GetShaderCode(kVertexShaderSlot);
-    IDxcBlob* pixelCode = renderer->GetShaderCode(PixelShaderSlot(int32_t(pixelShaderIndex)));
-    IDxcBlob* overlayCode = renderer->GetShaderCode(kOverlayShaderSlot);
-    if (vertexCode == nullptr || pixelCode == nullptr)
-        return; // reported with the compiler's message: the drawable is left out
+    IDxcBlob* vertexCode = nullptr;
+    IDxcBlob* pixelCode = nullptr;
+    IDxcBlob* overlayCode = nullptr;
+    if (!GetPipelineShaders(renderer, vertexShaderIndex, pixelShaderIndex, &vertexCode, &pixelCode, &overlayCode))
+        return; // reported: the drawable is left out
     ID3D12Device* device = renderer->device;
     if (!CreateRootSignature(device, &rootSignature))
     {

@@ -79,22 +79,8 @@ IDxcBlob* Renderer::GetShaderCode(int32_t slot)
     }
     if (outcome)
         outcome->Release();
-    if (FAILED(status) || code == nullptr || code->GetBufferSize() == 0)
-    {
-        ReportShaderRefusal("Direct3D 12", slot, uint32_t(status),
-                            messages ? static_cast<const char*>(messages->GetBufferPointer()) : "",
-                            messages ? messages->GetBufferSize() : 0);
-        if (code)
-            code->Release();
-        if (messages)
-            messages->Release();
-        shaderStates[slot] = ShaderState::Failed;
-        return nullptr;
-    }
-    LogCreated("shaderCache", slot);
-    shaderCache[slot] = code;
-    shaderStates[slot] = ShaderState::Compiled;
-    return code;
+    return KeepCompiledShader("Direct3D 12", slot, SUCCEEDED(status) && code != nullptr && code->GetBufferSize() > 0,
+                              uint32_t(status), code, messages, shaderCache, shaderStates);
 }
 
 } // namespace Vorn

@@ -46,6 +46,15 @@ void DescribeShaderSlot(int32_t slot, char* out, size_t outSize);
 // dropped) and its result code; backEnd names the back end ("Direct3D 11").
 void ReportShaderRefusal(const char* backEnd, int32_t slot, uint32_t resultCode, const char* message, size_t length);
 
+// Kinds of failure that a Renderer's ReportOnce reports once each.
+enum : uint32_t
+{
+    kReportBufferFailure = 1,
+    kReportTextureFailure = 2,
+    kReportPipelineFailure = 4,
+    kReportNoCommandList = 8,
+};
+
 // Colour blending selected by render flags (alpha always keeps the destination).
 enum class BlendMode : uint8_t
 {
@@ -86,6 +95,56 @@ void ReleaseObject(Object*& object, const char* name, int index = -1)
     const unsigned long count = object->Release();
     object = nullptr;
     LogReleased(name, index, count);
+}
+
+// Keeps the outcome of compiling a slot's shader in a Renderer's cache: the code when compiled
+// is true, else the refusal is reported with the compiler's messages and the slot marked failed.
+// Returns what the cache now holds (null for a refusal); releases the messages, and the code of
+// a refusal.
+template <typename Code, typename Messages>
+Code* KeepCompiledShader(const char* backEnd, int32_t slot, bool compiled, uint32_t resultCode, Code* code,
+                         Messages* messages, Code** cache, ShaderState* states)
+{
+    if (compiled)
+    {
+        LogCreated("shaderCache", slot);
+        states[slot] = ShaderState::Compiled;
+    }
+    else
+    {
+        ReportShaderRefusal(backEnd, slot, resultCode,
+                            messages ? static_cast<const char*>(messages->GetBufferPointer()) : "",
+                            messages ? size_t(messages->GetBufferSize()) : 0);
+        if (code)
+            code->Release();
+        code = nullptr;
+        states[slot] = ShaderState::Failed;
+    }
+    if (messages)
+        messages->Release();
+    cache[slot] = code;
+    return code;
+}
+
+// The three shaders of a drawable's pipelines from a Renderer's cache, each compiled the first
+// time it is asked for, all three even when one fails, so that each refusal is reported. False
+// when the indices name no shader (reported once) or the vertex or pixel shader was refused
+// (reported with the compiler's message): the drawable is then left out. A refused overlay
+// shader only leaves *overlay null.
+template <typename Renderer, typename Code>
+bool GetPipelineShaders(Renderer* renderer, uint32_t vertexShaderIndex, uint32_t pixelShaderIndex, Code** vertex,
+                        Code** pixel, Code** overlay)
+{
+    if (vertexShaderIndex != 0 || pixelShaderIndex > 255)
+    {
+        renderer->ReportOnce(kReportPipelineFailure,
+                             "a drawable asked for a shader index that does not exist; it is left out");
+        return false;
+    }
+    *vertex = renderer->GetShaderCode(kVertexShaderSlot);
+    *pixel = renderer->GetShaderCode(PixelShaderSlot(int32_t(pixelShaderIndex)));
+    *overlay = renderer->GetShaderCode(kOverlayShaderSlot);
+    return *vertex != nullptr && *pixel != nullptr;
 }
 
 } // namespace Vorn
