@@ -175,7 +175,7 @@ bool DrawState::AllocateBuffers(uint32_t vertexCount, uint32_t triangleCount, Ge
 
 void DrawState::FinishBuffers()
 {
-    if (!buffersMapped)
+    if (!buffersMapped || gRenderer == nullptr || gRenderer->context == nullptr)
         return;
     ID3D11DeviceContext* context = gRenderer->context;
     if (indexBuffer)
