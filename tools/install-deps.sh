@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix
   libx11-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
+  xdotool x11-utils x11-apps imagemagick wine wine64 libpango1.0-dev
+  mesa-vulkan-drivers libvulkan1
   libfreetype-dev libharfbuzz-dev glslang-tools glslang-dev liblz4-dev rapidjson-dev libicu-dev unicode-data
   libcairo2-dev
   fonts-dejavu-core fonts-liberation fonts-freefont-otf x11-common adwaita-icon-theme librsvg2-bin iso-flags-svg

@@ -78,7 +78,9 @@ void BuildOverlay(SceneBuilder& builder)
 
     std::snprintf(gVersionLine, sizeof gVersionLine, "Vorn version %s", kVornVersionText);
     addLine(gVersionLine, 32.0f);
-    addLine(gRenderer->deviceName != nullptr ? gRenderer->deviceName : "", 64.0f);
+    // A pointer in the OpenGL build, an array in the Direct3D builds.
+    const char* deviceName = gRenderer->deviceName;
+    addLine(deviceName != nullptr ? deviceName : "", 64.0f);
     FormatResolutionText(gRenderer->width, gRenderer->height, gResolutionText);
     addLine(gResolutionText, 96.0f);
     for (const OverlayLine& line : kKeyHelpLines)

@@ -25,4 +25,11 @@ enum class ShaderStage
 [[nodiscard]] bool CompileWithGlslang(const std::string& text, ShaderStage stage, ShaderDialect dialect,
     std::string* log);
 
+// Compiles HLSL text as the shader model 4 profiles (vs_4_0, ps_4_0) will get it, then walks
+// glslang's tree for what those profiles lack although later ones have it: the shader model 5
+// intrinsics (mad, fma, countbits, firstbithigh, firstbitlow, reversebits, f16tof32, f32tof16,
+// rcp, fine and coarse derivatives, attribute evaluation, gathers, atomics) and doubles. False
+// when the text does not compile or uses any of them, with what was found in log.
+[[nodiscard]] bool CheckHlslShaderModel4(const std::string& text, ShaderStage stage, std::string* log);
+
 } // namespace Vorn::Test

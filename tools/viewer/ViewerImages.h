@@ -1,0 +1,25 @@
+#pragma once
+// Screenshots as files: PNG through cairo, X screen dumps (xwd) read directly, and the
+// per-channel comparison the viewer checks use.
+#include <cstdint>
+
+namespace Vorn
+{
+
+// Writes width x height RGBA pixels (top row first; alpha not stored) as an RGB PNG.
+[[nodiscard]] bool WritePng(const char* path, int32_t width, int32_t height, const uint8_t* rgba);
+
+// Converts a dump of a 24- or 32-bit TrueColor screen (xwd -root) to PNG; false with a message.
+[[nodiscard]] bool ConvertXwdToPng(const char* xwdPath, const char* pngPath);
+
+struct ImageComparison
+{
+    int32_t tolerance = 0;                  // largest difference of a channel
+    int32_t ignore[4] = {0, 0, 0, 0};       // x0, y0, x1, y1: a box left out (empty when x1 <= x0)
+};
+
+// True when both PNGs have one size and every pixel outside the box matches within the
+// tolerance; prints the count of differing pixels and their bounding box otherwise.
+[[nodiscard]] bool ComparePngs(const char* a, const char* b, const ImageComparison& comparison);
+
+} // namespace Vorn
