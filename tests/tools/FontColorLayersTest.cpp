@@ -5,8 +5,11 @@
 #include "tools/ShapingCheck.h"
 #include "tools/ViewerFonts.h"
 
+#include "base/math/Half.h"
 #include "base/text/Utf8.h"
+#include "renderer/compile/CurveWorkspace.h"
 #include "renderer/data/FontFile.h"
+#include "tools/fonts/FreeTypeFont.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,73 @@ TEST(FontColorLayers, EqualFreeTypesLayersAndPaletteColors)
     EXPECT_EQ(colorGlyphs, converted.report.layout.colorGlyphs);
     EXPECT_EQ(layers, converted.report.layout.colorLayers);
     EXPECT_GE(colorGlyphs, 3720);
+}
+
+float StoredHalf(float value)
+{
+    Half half;
+    FloatToHalf(half, value);
+    return HalfToFloat(half);
+}
+
+// A colour glyph whose own outline is empty reads back as the curves of its layers one after
+// the other, bottom first (as FreeType lists the layers and loads their outlines), rounded to
+// half floats; layers past one glyph's curve limit are left out and the glyph counted as cut.
+TEST(FontColorLayers, EmptyColorGlyphsGetTheirLayersOutlines)
+{
+    const Testing::ViewerFont& source = Testing::GetViewerFont(kEmojiSlot);
+    const Testing::ConvertedFont& converted = Testing::GetConvertedViewerFont(kEmojiSlot);
+    ASSERT_NE(converted.font, nullptr);
+    FreeTypeFont font;
+    ASSERT_TRUE(font.Open(source.path.c_str(), source.settings.faceIndex));
+    FT_Face face = static_cast<FT_Face>(font.Handle());
+
+    int32_t silhouettes = 0, cut = 0, wrong = 0;
+    std::vector<QuadraticBezier2> own, layer, expected;
+    std::vector<float> extracted;
+    for (int32_t g = 0; g < int32_t(face->num_glyphs); ++g)
+    {
+        ASSERT_EQ(converted.SourceGlyph(g), g);
+        ASSERT_TRUE(font.GlyphOutline(uint32_t(g), &own, nullptr)) << g;
+        if (!own.empty())
+            continue;
+        expected.clear();
+        FT_LayerIterator iterator = {};
+        FT_UInt layerGlyph = 0, colorIndex = 0;
+        bool layered = false;
+        while (FT_Get_Color_Glyph_Layer(face, FT_UInt(g), &layerGlyph, &colorIndex, &iterator))
+        {
+            layered = true;
+            ASSERT_TRUE(font.GlyphOutline(layerGlyph, &layer, nullptr)) << g << " layer " << layerGlyph;
+            if (expected.size() + layer.size() > size_t(kMaxWorkspaceCurves))
+            {
+                ++cut;
+                break;
+            }
+            expected.insert(expected.end(), layer.begin(), layer.end());
+        }
+        if (!layered)
+            continue;
+        ++silhouettes;
+        bool same = GetGlyphCurveCount(converted.font, g) == expected.size();
+        extracted.assign(6 * expected.size(), -1.0f);
+        same = same && ExtractGlyphCurves(converted.font, g, converted.header, converted.curveTexels.data(),
+                                          extracted.data()) == expected.size();
+        for (size_t i = 0; same && i < expected.size(); ++i)
+        {
+            const Point2 points[3] = {expected[i].p0, expected[i].p1, expected[i].p2};
+            for (int p = 0; p < 3; ++p)
+                same = same && extracted[6 * i + 2 * p] == StoredHalf(points[p].x) &&
+                       extracted[6 * i + 2 * p + 1] == StoredHalf(points[p].y);
+        }
+        if (!same && wrong++ < 10)
+            ADD_FAILURE() << "glyph " << g << ": " << GetGlyphCurveCount(converted.font, g) << " curves, its layers have "
+                          << expected.size();
+    }
+    EXPECT_EQ(wrong, 0);
+    const auto dropped = converted.report.layout.dropped.find("colour glyph outlines cut to the curve limit");
+    EXPECT_EQ(cut, dropped == converted.report.layout.dropped.end() ? 0 : dropped->second);
+    EXPECT_GE(silhouettes, 3720);
 }
 
 // A glyph name of the emoji font such as u1f469_1f3fd_200d_1f52c: the characters the glyph

@@ -15,6 +15,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BBOX_H
+#include FT_COLOR_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -145,6 +146,11 @@ void CheckGlyphCurves(const FontCase& c, const ConvertedFont& converted, const F
         float advance = 0.0f;
         ASSERT_TRUE(source.GlyphOutline(uint32_t(s), &curves, &advance)) << s;
         badAdvances += record->advance != advance;
+        // A colour glyph without an outline of its own gets its layers' (FontColorLayersTest).
+        FT_LayerIterator layers = {};
+        FT_UInt layerGlyph = 0, colorIndex = 0;
+        if (curves.empty() && FT_Get_Color_Glyph_Layer(face, FT_UInt(s), &layerGlyph, &colorIndex, &layers))
+            continue;
         ASSERT_EQ(GetGlyphCurveCount(converted.font, g), curves.size()) << g;
         if (curves.empty())
         {

@@ -86,8 +86,9 @@ void ReportDamage(OtfTable& table, const std::vector<uint16_t>& damagedLookups, 
 }
 
 // Gathers every layout list of the font in its own glyph numbering.
+// colr gets the colour glyphs read, in source glyph numbers.
 void CompileLayout(const FreeTypeFont& font, std::vector<std::pair<uint32_t, int32_t>>* characterMap,
-                   GlyphLayoutLists* lists, FontConvertReport* report)
+                   GlyphLayoutLists* lists, ColrData* colr, FontConvertReport* report)
 {
     const uint32_t glyphCount = uint32_t(font.GlyphCount());
     const uint32_t unitsPerEm = uint32_t(font.UnitsPerEm());
@@ -132,12 +133,12 @@ void CompileLayout(const FreeTypeFont& font, std::vector<std::pair<uint32_t, int
             layout->uncarriedFeatures.push_back(tag);
     }
 
-    ColrData colr = ReadColr(tables.colr.Span(), tables.cpal.Span(), glyphCount);
+    *colr = ReadColr(tables.colr.Span(), tables.cpal.Span(), glyphCount);
     if (tables.colr.damaged || tables.cpal.damaged)
-        colr = ColrData();
+        *colr = ColrData();
     ReportDamage(tables.colr, {}, layout);
     ReportDamage(tables.cpal, {}, layout);
-    CompileColorLayers(colr, lists, layout);
+    CompileColorLayers(*colr, lists, layout);
 }
 
 // The glyphs a subset keeps: glyph 0, the glyphs of its code points and every glyph their
@@ -177,8 +178,32 @@ int32_t SelectSubset(const std::vector<uint32_t>& subset, const std::vector<std:
     return count;
 }
 
+// A colour glyph whose own outline is empty draws, without its colour layers, the curves of
+// those layers one after the other (bottom first), so that it keeps its silhouette. Layers are
+// taken while the sum stays within one glyph's curve limit; a glyph cut short is reported.
+void AppendLayerOutlines(const FreeTypeFont& font, const ColrData& colr, uint32_t g,
+                         std::vector<QuadraticBezier2>* outline, FontConvertReport* report)
+{
+    const auto found = colr.glyphs.find(uint16_t(g));
+    if (g > 0xFFFF || found == colr.glyphs.end())
+        return;
+    std::vector<QuadraticBezier2> layerOutline;
+    for (const ColorLayer& layer : found->second)
+    {
+        // A layer that cannot be loaded is reported where the layer glyph itself is compiled.
+        if (!font.GlyphOutline(layer.glyph, &layerOutline, nullptr))
+            continue;
+        if (outline->size() + layerOutline.size() > size_t(kMaxWorkspaceCurves))
+        {
+            report->layout.Drop("colour glyph outlines cut to the curve limit");
+            return;
+        }
+        outline->insert(outline->end(), layerOutline.begin(), layerOutline.end());
+    }
+}
+
 // Compiles the outline of source glyph g into record; false only when the textures are full.
-[[nodiscard]] bool CompileOutline(const FreeTypeFont& font, const FontConvertSettings& settings,
+[[nodiscard]] bool CompileOutline(const FreeTypeFont& font, const FontConvertSettings& settings, const ColrData& colr,
                                   OutlineCompiler& compiler, uint32_t g, GlyphRecord* record,
                                   std::vector<uint32_t>* curveRuns, FontConvertReport* report)
 {
@@ -192,6 +217,8 @@ int32_t SelectSubset(const std::vector<uint32_t>& subset, const std::vector<std:
     }
     record->alternateAdvance[0] = record->advance;
     report->cubicSegments += cubics;
+    if (outline.empty())
+        AppendLayerOutlines(font, colr, g, &outline, report);
     if (outline.empty())
         return true;
     // A band count that makes a list offset pass 0xFFFF is retried with fewer bands.
@@ -248,7 +275,8 @@ bool ConvertFont(const char* path, const FontConvertSettings& settings, std::vec
     const bool addSpace = settings.addSpace && MappedGlyph(characterMap, kSpace) == 0;
     const int32_t glyphCount = sourceGlyphs + (addSpace ? 1 : 0);
     GlyphLayoutLists lists{size_t(glyphCount)};
-    CompileLayout(font, &characterMap, &lists, report);
+    ColrData colr;
+    CompileLayout(font, &characterMap, &lists, &colr, report);
     float spaceAdvance = 0.5f;
     if (addSpace)
     {
@@ -309,7 +337,7 @@ bool ConvertFont(const char* path, const FontConvertSettings& settings, std::vec
             record.alternateAdvance[0] = spaceAdvance;
             continue;
         }
-        if (!CompileOutline(font, settings, compiler, uint32_t(g), &record, &content.curveRuns, report))
+        if (!CompileOutline(font, settings, colr, compiler, uint32_t(g), &record, &content.curveRuns, report))
         {
             *error = "the compiled curves or bands outgrow the largest texture";
             return false;

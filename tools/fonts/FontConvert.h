@@ -5,7 +5,9 @@
 // from its metrics, and what the text engine reads of the font's layout tables: substitutions,
 // sequence rules and decompositions from GSUB, kerning (GPOS, or the legacy 'kern' table when
 // GPOS has none) and anchors from GPOS, mark classes and ligature carets from GDEF, colour
-// layers from COLR and CPAL (SubstitutionCompile.h, PositioningCompile.h).
+// layers from COLR and CPAL (SubstitutionCompile.h, PositioningCompile.h). A colour glyph
+// without an outline of its own gets its layers' outlines together, for text drawn without
+// colour layers.
 #include "tools/fonts/LayoutReport.h"
 
 #include <cstdint>
