@@ -56,6 +56,8 @@ if ! grep -q '^Viewer data in .*: nothing to redo' <<<"$again"; then
   exit 1
 fi
 
+# The scene tests build the viewer's pages from this data (absolute: ctest runs elsewhere).
+export VORN_VIEWER_DATA=$PWD/build/viewer
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/release -j "$jobs" --output-on-failure --no-tests=error
