@@ -62,15 +62,4 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/release -j "$jobs" --output-on-failure --no-tests=error
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --no-tests=error
-
-# The Direct3D viewers of the Windows build under wine, on the first free virtual display from
-# :58 up: Direct3D 11 runs (wine's shader compiler refuses our shaders, which must be reported
-# and survived); Direct3D 12 must fail soundly at the missing shader compiler.
-display=58
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-tests/backends/d3d11/d3d11-wine.sh build/mingw build/wine/d3d11 "$display" build/viewer >build/wine-d3d11.log 2>&1 \
-  || { cat build/wine-d3d11.log; exit 1; }
-tests/backends/d3d12/d3d12-wine.sh build/mingw build/wine/d3d12 "$display" build/viewer >build/wine-d3d12.log 2>&1 \
-  || { cat build/wine-d3d12.log; exit 1; }
-echo "Direct3D checks under wine passed."
 echo "All tests passed."

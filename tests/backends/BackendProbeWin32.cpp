@@ -9,6 +9,7 @@
 
 #include VORN_BACKEND_HEADER
 #include "renderer/shader/RenderFlags.h"
+#include "tests/backends/ProbeWindowWin32.h"
 
 #include <cstdio>
 #include <cstring>
@@ -56,16 +57,9 @@ bool FillQuad(DrawState* drawState)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = ProbeWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = L"VornBackendProbe";
-    RegisterClassExW(&windowClass);
-    const int32_t width = GetSystemMetrics(SM_CXSCREEN);
-    const int32_t height = GetSystemMetrics(SM_CYSCREEN);
-    HWND window = CreateWindowExW(0, L"VornBackendProbe", L"VornBackendProbe", WS_POPUP | WS_VISIBLE, 0, 0, width,
-                                  height, nullptr, nullptr, instance, nullptr);
+    int32_t width = 0;
+    int32_t height = 0;
+    HWND window = Test::OpenProbeWindow(instance, L"VornBackendProbe", ProbeWindowProc, &width, &height);
 
     Renderer* renderer = new Renderer(width, height);
     gRenderer = renderer;

@@ -3,6 +3,10 @@
 #   wine_session_start DISPLAY_NUMBER OUT_DIR PREFIX_DIR
 #       starts Xvfb (1280x720, 24 bits) on the display, exports DISPLAY and the wine settings,
 #       and makes the wine prefix the first time (about half a minute).
+#   wine_check_start MINGW_BUILD_DIR OUT_DIR DISPLAY_NUMBER [DATA_DIR]
+#       what the Direct3D wine checks begin with: sets $build, $out (emptied of logs and
+#       screenshots), $data (empty without DATA_DIR), ends the session at exit, starts it with the
+#       prefix OUT_DIR/../wine-prefix and turns on the back ends' verbose log.
 #   wine_session_stop
 #       ends the wine server (kept running between programs) and the X server that
 #       wine_session_start started.
@@ -140,4 +144,16 @@ end_session() {
     wait "$program_pid" 2>/dev/null || true
   fi
   wine_session_stop
+}
+
+wine_check_start() {
+  build=$(realpath "$1")
+  out=$2
+  data=${4:+$(realpath "$4")}
+  mkdir -p "$out"
+  out=$(realpath "$out")
+  rm -f "$out"/*.log "$out"/*.png
+  trap end_session EXIT
+  wine_session_start "$3" "$out" "$(realpath "$out/..")/wine-prefix"
+  export VORN_BACKEND_VERBOSE=1
 }

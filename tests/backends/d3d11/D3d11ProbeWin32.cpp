@@ -11,6 +11,7 @@
 
 #include "backends/d3d11/BackendClasses.h"
 #include "renderer/shader/RenderFlags.h"
+#include "tests/backends/ProbeWindowWin32.h"
 
 #include <cstdio>
 #include <cstring>
@@ -68,16 +69,9 @@ ID3D10Blob* Compile(const char* text, const char* target)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = ProbeWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = L"VornProbe";
-    RegisterClassExW(&windowClass);
-    const int32_t width = GetSystemMetrics(SM_CXSCREEN);
-    const int32_t height = GetSystemMetrics(SM_CYSCREEN);
-    HWND window = CreateWindowExW(0, L"VornProbe", L"VornProbe", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
-                                  nullptr, instance, nullptr);
+    int32_t width = 0;
+    int32_t height = 0;
+    HWND window = Test::OpenProbeWindow(instance, L"VornProbe", ProbeWindowProc, &width, &height);
     SetFocus(window);
 
     Renderer* renderer = new Renderer(width, height);

@@ -14,17 +14,7 @@
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../../support/wine-session.sh"
-build=$(realpath "$1")
-out=$2
-display=$3
-data=${4:+$(realpath "$4")}
-mkdir -p "$out"
-out=$(realpath "$out")
-rm -f "$out"/*.png "$out"/*.log
-
-trap end_session EXIT
-wine_session_start "$display" "$out" "$(realpath "$out/..")/wine-prefix"
-export VORN_BACKEND_VERBOSE=1
+wine_check_start "$@"
 
 # Takes screenshots until every listed pixel is within one level of its expected grey, for at
 # most about fifteen seconds: check_screen NAME "X Y VALUE" ...

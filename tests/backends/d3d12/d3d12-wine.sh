@@ -14,17 +14,7 @@
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../../support/wine-session.sh"
-build=$(realpath "$1")
-out=$2
-display=$3
-data=${4:+$(realpath "$4")}
-mkdir -p "$out"
-out=$(realpath "$out")
-rm -f "$out"/*.log
-
-trap end_session EXIT
-wine_session_start "$display" "$out" "$(realpath "$out/..")/wine-prefix"
-export VORN_BACKEND_VERBOSE=1
+wine_check_start "$@"
 
 # What Init must have made before it reached the compiler.
 made=(factory adapter device commandQueue swapChain "backBuffer 0" "backBuffer 1" rtvHeap frameFence

@@ -24,10 +24,13 @@ ignore="0 100 640 140"
 
 xvfb_pid=
 viewer_pid=
+prefix=
+# Stops what this script started, whatever failed before.
 cleanup() {
-  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null && wait "$viewer_pid" 2>/dev/null
-  [ "$mode" = wine ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  set +e
+  if [ -n "$viewer_pid" ]; then kill "$viewer_pid" 2>/dev/null; wait "$viewer_pid" 2>/dev/null; fi
+  if [ -n "$prefix" ]; then WINEPREFIX=$prefix wineserver -k 2>/dev/null; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
   return 0
 }
 trap cleanup EXIT
@@ -51,7 +54,8 @@ if [ "$mode" = wine ]; then
   fi
   wine "$program" >"$out/viewer.log" 2>&1 &
 else
-  "$program" >"$out/viewer.log" 2>&1 &
+  # VORN_VIEWER_PRELOAD (the sanitizer runs: the driver) is loaded into the viewer alone.
+  LD_PRELOAD=${VORN_VIEWER_PRELOAD:-} "$program" >"$out/viewer.log" 2>&1 &
 fi
 viewer_pid=$!
 
@@ -103,7 +107,7 @@ else
   echo "viewer exit code: $status"
   [ "$status" = 0 ] || failures=$((failures + 1))
 fi
-[ "$mode" = wine ] && wineserver -w
+if [ "$mode" = wine ]; then wineserver -w; fi
 if [ -s "$out/viewer.log" ]; then echo "viewer output:"; cat "$out/viewer.log"; fi
 echo "screenshots in $out/screen, offscreen renderings in $out/offscreen"
 [ "$failures" = 0 ] || { echo "$failures checks failed"; exit 1; }
