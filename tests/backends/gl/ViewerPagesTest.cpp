@@ -130,6 +130,16 @@ protected:
         return draws;
     }
 
+    // Whether the block's origin lies below the bottom edge of the screen (clip-space y
+    // below -w, page y growing downwards).
+    static bool OriginBelowScreen(const TextBlock& block, const Matrix4& page)
+    {
+        const Matrix4 m = page * block.model;
+        const float y = m(1, 3);
+        const float w = m(3, 3);
+        return w > 0.0f && y < -w;
+    }
+
     static Renderer* renderer;
     static bool initialised;
     static std::string failure;
@@ -170,7 +180,15 @@ TEST_F(ViewerPages, EveryPageHasInkWhereItsDrawablesStand)
                     ++ink;
                     kept += Inked(&whole[i]);
                 }
-            EXPECT_GT(ink, 0u) << "drawable " << index << " draws nothing";
+            // Page 8 lists every code point its font supplies, in more rows than fit the
+            // screen at the start camera; a block whose first line starts below the screen's
+            // bottom may show nothing.
+            const bool belowScreen = page == 8 && index < gScene->pageTexts[page].GetCount() &&
+                OriginBelowScreen(*gScene->pageTexts[page][index], PageMatrix(page));
+            if (!belowScreen)
+            {
+                EXPECT_GT(ink, 0u) << "drawable " << index << " draws nothing";
+            }
             // Later drawables may cover an earlier one with white, rarely much of it.
             EXPECT_GE(kept, ink * 9 / 10) << "drawable " << index;
             ++index;
@@ -200,13 +218,23 @@ TEST_F(ViewerPages, OverlayAddsGreenToEveryPage)
     }
 }
 
-// The weight toggle (W) rebuilds the scene without the weight flag: every page changes except
-// pages 4 and 8, whose texts set their own render flags.
-TEST_F(ViewerPages, WeightChangesEveryPageExceptFourAndEight)
+// The weight toggle (W) rebuilds the scene without the weight flag: every page changes but
+// the emoji chart of page 8, and on page 4 the effect samples, which clear the flag themselves,
+// look the same while the page's header, titles and logo change.
+TEST_F(ViewerPages, WeightChangesEveryPageButTheEffectSamplesAndTheEmojiChart)
 {
+    const auto effectSamples = [] {
+        const Matrix4 m = PageMatrix(4);
+        return Frame([&] {
+            for (TextBlock* block : gScene->pageTexts[4])
+                if (block->format.effect != 0)
+                    block->Draw(m, false);
+        });
+    };
     std::vector<Pixels> weighted;
     for (int32_t page = 0; page < kPageCount; ++page)
         weighted.push_back(Page(page));
+    const Pixels weightedEffects = effectSamples();
     delete gScene;
     gSceneRenderFlags = 0;
     gScene = MakeViewerScene<DemoScene>();
@@ -215,8 +243,11 @@ TEST_F(ViewerPages, WeightChangesEveryPageExceptFourAndEight)
     {
         const Pixels plain = Page(page);
         const bool same = plain == weighted[size_t(page)];
-        EXPECT_EQ(same, page == 4 || page == 8) << "page " << page;
+        EXPECT_EQ(same, page == 8) << "page " << page;
     }
+    const Pixels plainEffects = effectSamples();
+    EXPECT_GT(CountInk(plainEffects), 2000u);
+    EXPECT_TRUE(plainEffects == weightedEffects);
     delete gScene;
     gSceneRenderFlags = kRenderWeight;
     gScene = MakeViewerScene<DemoScene>();
@@ -281,7 +312,8 @@ TEST_F(ViewerPages, InverseCoverageTextOfPageThreeIsDarkWithoutDarkerOverlaps)
         size_t dark = 0;
         for (size_t i = 0; i < once.size(); i += 4)
             dark += once[i] < 64;
-        EXPECT_GT(dark, 200u) << "block " << blocks;
+        // The joined Arabic word is the shortest, seven letters at 12 units: about 100 dark pixels.
+        EXPECT_GT(dark, 60u) << "block " << blocks;
         EXPECT_TRUE(once == twice) << "block " << blocks;
     }
     // The Arabic and Hebrew sentences, the joined phrase and the bidirectional sentence.
