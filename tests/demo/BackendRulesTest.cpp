@@ -158,6 +158,14 @@ TEST(RecordingBackend, EveryRuleIsChecked)
              other.reset();
          },
          "without WaitIdle"},
+        {"a texture set destroyed while its upload may run",
+         [](Renderer& r, DrawState&, TextureSet&) {
+             r.BeginResourceUploads();
+             auto textures = std::make_unique<TextureSet>();
+             CreateTinyTextures(*textures);
+             textures.reset();
+         },
+         "without WaitIdle"},
         {"indices past the vertices given",
          [](Renderer& r, DrawState& d, TextureSet& t) {
              d.indexCount[0] = 9;

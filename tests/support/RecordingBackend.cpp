@@ -107,6 +107,8 @@ void Renderer::BeginResourceUploads()
 {
     Record(BackendCall::BeginResourceUploads, 0);
     CheckCreation("BeginResourceUploads");
+    // The uploads that follow run on the GPU like a frame does.
+    gpuBusy = true;
 }
 
 bool Renderer::BeginFrame()

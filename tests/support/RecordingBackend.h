@@ -9,8 +9,8 @@
 // - BuildPipeline comes first and once on a DrawState, Create once on a TextureSet;
 // - nothing is created after Shutdown;
 // - frames open and close in order, timers and draws happen inside a frame;
-// - nothing is destroyed while the GPU may still use it (a frame ended since the last WaitIdle)
-//   or inside a frame;
+// - nothing is destroyed while the GPU may still use it (a frame ended, or resource uploads
+//   began, since the last WaitIdle) or inside a frame;
 // - each draw's counts lie inside what was written: indices from firstIndex inside the index
 //   data, every index and every 'RECT' vertex inside the vertices, no vertex left unwritten;
 //   'RECT' geometry only when fillRectangleSupported is set.
@@ -123,7 +123,7 @@ public:
     bool shutDown = false;
     bool frameOpen = false;
     bool timerOpen = false;
-    bool gpuBusy = false;           // a frame ended since the last WaitIdle
+    bool gpuBusy = false;           // a frame ended or uploads began since the last WaitIdle
     uint32_t writingDrawState = 0;  // serial of the DrawState between AllocateBuffers and FinishBuffers
     uint32_t boundPipeline = 0;     // serial of the DrawState whose pipeline is bound
     bool boundOverlay = false;      // that pipeline is the overlay pipeline

@@ -289,7 +289,7 @@ TEST(FileBuffer, ReadsWholeFilesAligned)
         EXPECT_EQ(reinterpret_cast<uintptr_t>(file.data) % 64, 0u);
         EXPECT_GE(file.data, static_cast<uint8_t*>(file.allocation));
         EXPECT_LT(file.data, static_cast<uint8_t*>(file.allocation) + 64);
-        EXPECT_EQ(std::memcmp(file.data, bytes.data(), size), 0);
+        EXPECT_TRUE(size == 0 || std::memcmp(file.data, bytes.data(), size) == 0);
     }
     FileBuffer missing;
     ClearLoadFailure();
