@@ -247,6 +247,10 @@ void TextBlock::Build(const char* text)
     {
         lineCount = BreakLines(layout, set.count, set.slots, wrapWidth, 2, kBreakAfter, 1, kHardBreaks, 1, kHanging,
                                kMaxTextLines, gTextLines, nullptr);
+        // The text engine analyses at most kMaxLayoutCharacters characters: a last line that ends
+        // only there may end inside a word, so it is left for the next block to start with.
+        if (lineCount > 1 && analysedEnd < textLength - bodyOffset && gTextLines[lineCount - 1].end >= analysedEnd)
+            --lineCount;
         int32_t lineVertices[kMaxFontSlots];
         int32_t lineTriangles[kMaxFontSlots];
         int32_t total = 0;

@@ -66,28 +66,14 @@ void BeginWhiteRightToLeft(FormatState& format, uint32_t directionFlags)
 {
     format.flags |= directionFlags;
     format.renderFlags |= kRenderInverseCoverage;
-    format.main.gradient.color[0] = 1.0f;
-    format.main.gradient.color[1] = 1.0f;
-    format.main.gradient.color[2] = 1.0f;
-    format.main.gradient.color[3] = 1.0f;
+    SetColor(format.main.gradient.color, 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void EndWhiteRightToLeft(FormatState& format)
 {
     format.flags &= ~(kFormatRightToLeft | kFormatBidi);
     format.renderFlags &= ~uint32_t(kRenderInverseCoverage);
-    format.main.gradient.color[0] = 0.0f;
-    format.main.gradient.color[1] = 0.0f;
-    format.main.gradient.color[2] = 0.0f;
-    format.main.gradient.color[3] = 1.0f;
-}
-
-void SetColor(float out[4], float r, float g, float b, float a)
-{
-    out[0] = r;
-    out[1] = g;
-    out[2] = b;
-    out[3] = a;
+    SetColor(format.main.gradient.color, 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 // sRGB (0, 160, 0), (0, 160, 255), (255, 192, 0) and (192, 0, 0) in linear form.

@@ -95,14 +95,6 @@ void AddFill(SceneBuilder& builder, const FillStyle& fill, uint32_t curveCount, 
     builder.scene.pageFills[kPage].Append(new VectorShape(fill, curveCount, curves, x, y, builder.format.renderFlags));
 }
 
-void SetColor(float out[4], float r, float g, float b, float a)
-{
-    out[0] = r;
-    out[1] = g;
-    out[2] = b;
-    out[3] = a;
-}
-
 } // namespace
 
 void BuildShapesPage(SceneBuilder& builder)

@@ -5,6 +5,8 @@
 #include "demo/viewer/StatusTexts.h"
 #include "renderer/geometry/GeometryBuffer.h"
 
+#include <cstdio>
+
 namespace Vorn
 {
 
@@ -74,14 +76,7 @@ void BuildOverlay(SceneBuilder& builder)
         return block;
     };
 
-    // "Vorn version " and the number, cut to the buffer.
-    const char prefix[] = "Vorn version ";
-    int32_t length = 0;
-    for (const char* p = prefix; *p != '\0' && length < int32_t(sizeof gVersionLine) - 1; ++p)
-        gVersionLine[length++] = *p;
-    for (const char* p = kVornVersionText; *p != '\0' && length < int32_t(sizeof gVersionLine) - 1; ++p)
-        gVersionLine[length++] = *p;
-    gVersionLine[length] = '\0';
+    std::snprintf(gVersionLine, sizeof gVersionLine, "Vorn version %s", kVornVersionText);
     addLine(gVersionLine, 32.0f);
     addLine(gRenderer->deviceName != nullptr ? gRenderer->deviceName : "", 64.0f);
     FormatResolutionText(gRenderer->width, gRenderer->height, gResolutionText);

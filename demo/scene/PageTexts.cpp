@@ -46,8 +46,8 @@ const PageSampleText kPageSampleTexts[kPageSampleCount] = {
             nullptr, ""),
 
     // Page 1.
-    SAMPLE1(1, kFontBook, kLeft, -45.0f, "{#kern(false)}WAVE AVATAR To", " (disabled)", "-kern"),
-    SAMPLE1(1, kFontBook, kRight, -45.0f, "{#kern(true)}WAVE AVATAR To", nullptr, "kern"),
+    SAMPLE1(1, kFontBook, kLeft, -45.0f, "{#kern(false)}AVATAR Toy", " (disabled)", "-kern"),
+    SAMPLE1(1, kFontBook, kRight, -45.0f, "{#kern(true)}AVATAR Toy", nullptr, "kern"),
     SAMPLE1(1, kFontBook, kLeft, -10.0f, "{#seq(false)}official fluff", " (disabled)", "-liga"),
     SAMPLE1(1, kFontBook, kRight, -10.0f, "{#seq(true)}official fluff", nullptr, "liga"),
     SAMPLE1(1, kFontSerif, kLeft, 25.0f,
@@ -59,8 +59,8 @@ const PageSampleText kPageSampleTexts[kPageSampleCount] = {
     SAMPLE1(1, kFontBook, kRight, 60.0f, "{#smallcap(true)}Small Capitals", nullptr, "smcp"),
     SAMPLE1(1, kFontSans, kLeft, 95.0f, "{#size(9)}Illinois Island", " (default)", ""),
     SAMPLE1(1, kFontSans, kRight, 95.0f, "{#size(9);style(3)}Illinois Island", " (style 3)", "ss03"),
-    SAMPLE1(1, kFontBook, kLeft, 130.0f, "[(HELLO)] A-Z \u00BFQU\u00C9?", " (disabled)", ""),
-    SAMPLE1(1, kFontBook, kRight, 130.0f, "{#caseform(true)}[(HELLO)] A-Z \u00BFQU\u00C9?", nullptr, "case"),
+    SAMPLE1(1, kFontBook, kLeft, 130.0f, "[(CASE)] \u00BFS\u00CD?", " (disabled)", ""),
+    SAMPLE1(1, kFontBook, kRight, 130.0f, "{#caseform(true)}[(CASE)] \u00BFS\u00CD?", nullptr, "case"),
 
     // Page 2.
     SAMPLE1(2, kFontBook, kLeft, -45.0f,
@@ -88,7 +88,7 @@ const PageSampleText kPageSampleTexts[kPageSampleCount] = {
     SAMPLE1(3, kFontSerif, kLeft, -25.0f,
             "\u0421\u044A\u0435\u0448\u044C \u0436\u0435 \u0435\u0449\u0451 \u044D\u0442\u0438\u0445 "
             "\u043C\u044F\u0433\u043A\u0438\u0445 \u0444\u0440\u0430\u043D\u0446\u0443\u0437\u0441\u043A\u0438\u0445 "
-            "\u0431\u0443\u043B\u043E\u043A, \u0434\u0430 \u0432\u044B\u043F\u0435\u0439 \u0447\u0430\u044E.",
+            "\u0431\u0443\u043B\u043E\u043A.",
             nullptr, ""),
     SAMPLE1(3, kFontCjk, kLeft, -5.0f, "\u77E2\u91CF\u5B57\u5F62\u76F4\u63A5\u5728\u663E\u5361\u4E0A\u6E32\u67D3",
             nullptr, ""),
@@ -102,11 +102,10 @@ const PageSampleText kPageSampleTexts[kPageSampleCount] = {
             "\u05DE\u05D9\u05DE\u05D9\u05DF \u05DC\u05E9\u05DE\u05D0\u05DC.",
             nullptr, ""),
     SAMPLE1(3, kFontSerif, kLeft, 85.0f,
-            "\u0627\u200C\u0644\u200C\u0644\u200C\u063A\u200C\u0629 "
             "\u0627\u200C\u0644\u200C\u0639\u200C\u0631\u200C\u0628\u200C\u064A\u200C\u0629",
             " (isolated forms)", ""),
     SAMPLE1(3, kFontSerif, kRight, 85.0f,
-            "\u0627\u0644\u0644\u063A\u0629 \u0627\u0644\u0639\u0631\u0628\u064A\u0629", nullptr, ""),
+            "\u0627\u0644\u0639\u0631\u0628\u064A\u0629", nullptr, ""),
     SAMPLE1(3, kFontSerif, 132.0f, 85.0f, "", "(correct joining)", ""),
     SAMPLE1(3, kFontSerif, 175.0f, 125.0f,
             "\u0623\u0647\u0644\u0627 \u0628\u0643\u0645 \u0641\u064A Vorn\u060C "

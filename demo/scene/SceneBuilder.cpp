@@ -90,6 +90,8 @@ AlbumResource* SceneBuilder::LoadAlbum(const char* name)
     AlbumResource* album = new AlbumResource(name);
     if (album->loaded)
         return album;
+    // Nothing is destroyed while uploads may still run on the GPU.
+    gRenderer->WaitIdle();
     album->Release();
     return nullptr;
 }

@@ -40,6 +40,15 @@ struct SceneBuilder
                                 float yOffset, uint32_t renderFlags);
 };
 
+// Writes a linear RGBA colour (straight alpha).
+inline void SetColor(float out[4], float r, float g, float b, float a)
+{
+    out[0] = r;
+    out[1] = g;
+    out[2] = b;
+    out[3] = a;
+}
+
 // The centre of the bounding box of the album's first picture; (0, 0) without pictures.
 void GetFirstPictureCenter(const AlbumResource* album, float center[2]);
 

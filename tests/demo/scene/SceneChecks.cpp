@@ -266,22 +266,57 @@ float ReadCapHeightChunk(const std::filesystem::path& font)
     return 0.0f;
 }
 
-float ReadGlyphAdvance(const std::filesystem::path& font, uint32_t code)
+namespace
 {
-    const std::vector<uint8_t> bytes = ReadFileBytes(font);
+
+// The glyph of a code point through a font file's character map: pages of 256 glyph indices
+// reached through a table of int16 page numbers.
+int32_t MapCode(const std::vector<uint8_t>& bytes, uint32_t code)
+{
     const size_t block = 80;
     const int32_t pageCount = ReadAt<int32_t>(bytes, block + 8);
     const int32_t pageIndexOffset = ReadAt<int32_t>(bytes, block + 12);
     const int32_t pageTableOffset = ReadAt<int32_t>(bytes, block + 16);
-    const int32_t glyphTableOffset = ReadAt<int32_t>(bytes, block + 24);
-    int32_t glyph = 0;
-    if (int32_t(code >> 8) < pageCount)
+    if (int32_t(code >> 8) >= pageCount)
+        return 0;
+    const int16_t page = ReadAt<int16_t>(bytes, block + size_t(pageIndexOffset) + (code >> 8) * 2);
+    if (page < 0)
+        return 0;
+    const int32_t glyph =
+        ReadAt<int32_t>(bytes, block + size_t(pageTableOffset) + (size_t(page) * 256 + (code & 255)) * 4);
+    return glyph >= 0 && glyph < ReadAt<int32_t>(bytes, block + 20) ? glyph : 0;
+}
+
+size_t GlyphRecordOffset(const std::vector<uint8_t>& bytes, int32_t glyph)
+{
+    const size_t block = 80;
+    return block + size_t(ReadAt<int32_t>(bytes, block + 24)) + size_t(glyph) * 128;
+}
+
+} // namespace
+
+float ReadGlyphAdvance(const std::filesystem::path& font, uint32_t code)
+{
+    const std::vector<uint8_t> bytes = ReadFileBytes(font);
+    return ReadAt<float>(bytes, GlyphRecordOffset(bytes, MapCode(bytes, code)) + 72);
+}
+
+std::vector<uint32_t> ReadChartCodes(const std::filesystem::path& font)
+{
+    const std::vector<uint8_t> bytes = ReadFileBytes(font);
+    std::vector<uint32_t> codes;
+    for (uint32_t code = 0x2600; code <= 0x27FF; ++code)
     {
-        const int16_t page = ReadAt<int16_t>(bytes, block + size_t(pageIndexOffset) + (code >> 8) * 2);
-        if (page >= 0)
-            glyph = ReadAt<int32_t>(bytes, block + size_t(pageTableOffset) + (size_t(page) * 256 + (code & 255)) * 4);
+        const int32_t glyph = MapCode(bytes, code);
+        if (glyph != 0 && ReadAt<uint32_t>(bytes, GlyphRecordOffset(bytes, glyph) + 88) != 0)
+            codes.push_back(code);
     }
-    return ReadAt<float>(bytes, block + size_t(glyphTableOffset) + size_t(glyph) * 128 + 72);
+    for (uint32_t code = 0x1F300; code <= 0x1FFFF; ++code)
+    {
+        if (MapCode(bytes, code) != 0)
+            codes.push_back(code);
+    }
+    return codes;
 }
 
 } // namespace Vorn

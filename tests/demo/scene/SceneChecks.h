@@ -40,4 +40,8 @@ float ReadCapHeightChunk(const std::filesystem::path& font);
 // table), em units; the missing glyph's advance when unmapped.
 float ReadGlyphAdvance(const std::filesystem::path& font, uint32_t code);
 
+// The code points the emoji chart takes from a font file, read from its bytes: those of U+2600
+// to U+27FF whose glyph has colour layers, then every mapped one of U+1F300 to U+1FFFF.
+std::vector<uint32_t> ReadChartCodes(const std::filesystem::path& font);
+
 } // namespace Vorn

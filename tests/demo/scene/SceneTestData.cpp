@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace Vorn
@@ -24,7 +26,7 @@ namespace
 namespace fs = std::filesystem;
 
 // Raise when the data below changes, so that an older cached folder is not used.
-constexpr int kOwnDataVersion = 1;
+constexpr int kOwnDataVersion = 2;
 
 // A converted Debian font (from fonts-dejavu-core, fonts-liberation and fonts-freefont-otf,
 // which tools/install-deps.sh installs) for each font slot; null: built in memory.
@@ -33,6 +35,29 @@ struct FontSource
     const char* path;
     int32_t polygonVertexCount;
 };
+
+// The story font: printable ASCII as boxes of varied widths, each drawn by a six-vertex
+// polygon, so that a block of the story passes 65,536 vertices well before the text engine's
+// 16,383 characters.
+std::vector<uint8_t> BuildStoryFont()
+{
+    FontBuilder builder;
+    builder.AddChunk('HITE', {0.7f});
+    builder.Map(0x20, builder.AddGlyph({}, 0.25f));
+    for (uint32_t code = 0x21; code < 0x7F; ++code)
+    {
+        const float width = 0.3f + 0.05f * float(code % 7);
+        const float top = code >= 'a' && code <= 'z' ? 0.5f : 0.7f;
+        const int32_t glyph = builder.AddGlyph(FontBuilder::Rectangle(0.05f, 0.0f, width, top), width + 0.1f);
+        const float middle = top * 0.5f;
+        builder.SetPolygon(glyph,
+                           {{0.05f, -0.02f}, {width, -0.02f}, {width + 0.04f, middle}, {width, top + 0.02f},
+                            {0.05f, top + 0.02f}, {0.01f, middle}},
+                           13);
+        builder.Map(code, glyph);
+    }
+    return builder.Build();
+}
 
 const FontSource kFontSources[kSceneFontCount] = {
     {"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 4},
@@ -47,8 +72,7 @@ const FontSource kFontSources[kSceneFontCount] = {
     {"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 4},
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 4},
     {nullptr, 0}, // the CJK sample's characters
-    // Six-vertex polygons, so that a long story passes a block's 65,536 vertices.
-    {"/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf", 6},
+    {nullptr, 0}, // the story font: six-vertex polygons
     {"/usr/share/fonts/opentype/freefont/FreeSansBold.otf", 4},
     {"/usr/share/fonts/opentype/freefont/FreeMonoBold.otf", 4},
     {"/usr/share/fonts/opentype/freefont/FreeSerifBoldItalic.otf", 4},
@@ -182,6 +206,11 @@ void MakeOwnData(const fs::path& folder)
             WriteFile(out, BuildCjkFont());
             continue;
         }
+        if (i == kFontStory)
+        {
+            WriteFile(out, BuildStoryFont());
+            continue;
+        }
         FontConvertSettings settings;
         settings.polygonVertexCount = kFontSources[i].polygonVertexCount;
         std::vector<uint8_t> file;
@@ -196,7 +225,7 @@ void MakeOwnData(const fs::path& folder)
     }
     for (const AlbumSource& album : kAlbumSources)
     {
-        const std::string input = std::string(VORN_SOURCE_DIR) + "/samples/" + album.sample;
+        const std::string input = (fs::path(VORN_SOURCE_DIR) / "samples" / album.sample).string();
         const std::string output = (folder / "Albums" / album.name).string();
         const char* argv[] = {"vorn-compile", "-pict", "-o", output.c_str(), input.c_str()};
         if (RunCompiler(5, argv, stderr) != 0)
@@ -204,22 +233,32 @@ void MakeOwnData(const fs::path& folder)
     }
 }
 
-// Our own data under the build folder, made once: built beside its final name and renamed into
-// place, so that test programs running at the same time never see half a folder.
+// Our own data under the build folder, made once: test programs running at the same time wait
+// on a lock while the first makes it, and it is built beside its final name and renamed into
+// place, so that no program ever sees half a folder.
 fs::path OwnDataFolder()
 {
     const fs::path folder =
         fs::path(VORN_BINARY_DIR) / "demo-scene-data" / ("v" + std::to_string(kOwnDataVersion));
-    if (fs::exists(folder / "Albums" / kPictureAlbumNames[6]))
+    const fs::path done = folder / "Albums" / kPictureAlbumNames[6];
+    if (fs::exists(done))
         return folder;
     fs::create_directories(folder.parent_path());
-    const fs::path partial = folder.string() + ".partial-" + std::to_string(getpid());
-    fs::remove_all(partial);
-    MakeOwnData(partial);
-    std::error_code error;
-    fs::rename(partial, folder, error);
-    if (error)
+    const int lock = open((folder.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+    if (lock >= 0)
+        flock(lock, LOCK_EX);
+    if (!fs::exists(done))
+    {
+        const fs::path partial = folder.string() + ".partial-" + std::to_string(getpid());
         fs::remove_all(partial);
+        MakeOwnData(partial);
+        std::error_code error;
+        fs::rename(partial, folder, error);
+        if (error)
+            fs::remove_all(partial);
+    }
+    if (lock >= 0)
+        close(lock);
     return folder;
 }
 
