@@ -30,7 +30,7 @@ matches() {
 }
 
 for entry in "${fonts[@]}"; do
-  read -r package member name hash licence <<<"$(echo $entry)"
+  read -r package member name hash licence <<<"${entry//$'\n'/ }"
   matches "$dir/$name" "$hash" && continue
   command -v npm >/dev/null || { echo "Error: npm is missing: tools/install-deps.sh installs it." >&2; exit 1; }
   work=$(mktemp -d)

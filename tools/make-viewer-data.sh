@@ -148,6 +148,7 @@ while read -r _ index; do
         fi
         ;;
       face=*)
+        # Without it the first face serves: the Japanese forms of the same characters.
         if has_option -face; then options+=(-face "${need#face=}"); else missing+=" -face"; fi
         ;;
       space)
@@ -191,6 +192,7 @@ status=0
 for i in "${!pids[@]}"; do
   wait "${pids[$i]}" || { status=1; echo "Error: ${names[$i]} was not made." >&2; }
 done
+((status == 0)) || exit 1
 for pair in "${copies[@]}"; do
   read -r from to <<<"$pair"
   if [[ -f $dir/Fonts/$from ]]; then
@@ -201,7 +203,6 @@ for pair in "${copies[@]}"; do
   fi
 done
 for s in "${skipped[@]}"; do echo "Skipped $s."; done
-((status == 0)) || exit 1
 if ((made == 0)); then
   echo "Viewer data in $dir: nothing to redo ($current files up to date)."
 else

@@ -5,9 +5,8 @@ by hand when either changes; the output is kept beside this script.
     make-drawn-pictures.py [GLYPH-OUTLINE-TOOL]
 
 The logo is the word "vorn" in strokes of round caps and joins above a quadratic curve with its
-control polygon and points; its baseline sits at y = -30 and its lowest point near y = 20, so
-that the viewer, which puts the picture's origin just above a page's header, shows it above the
-header.
+control polygon and points, on a canvas of 245 x 111 units that ends just under the drawing: the
+viewer draws it at half size with the canvas's bottom edge just above each page's header.
 
 The figure shows how a glyph is drawn, for the caption of page 9: on the left the letter "a" of
 the story font (Vollkorn, OFL) as quadratic Bezier curves, with on-curve points (dots), off-curve
@@ -41,51 +40,56 @@ def points(*values):
     return " ".join(number(v) for v in values)
 
 
-def svg_document(width, height, body, title):
+def svg_document(left, top, width, height, body, title):
+    """A document whose canvas is the viewBox alone, so that it may start left of or above the
+    origin: vorn-compile then takes the canvas from the viewBox, as other readers do."""
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">\n'
-            '<title>%s</title>\n%s</svg>\n') % (number(width), number(height), number(width), number(height),
-                                                   title, body)
+            '<svg xmlns="http://www.w3.org/2000/svg" viewBox="%s">\n'
+            '<title>%s</title>\n%s</svg>\n') % (points(left, top, width, height), title, body)
 
 
 def logo():
-    """The word in strokes; letters 60 units high (x-height), 14 units wide strokes."""
-    x_height, base, width = 60.0, -30.0, 14.0
-    top = base - x_height
+    """The word in strokes with round caps, on a canvas that starts at the origin."""
+    x_height, width = 48.0, 11.0
+    margin = 8.0
+    top = margin + width / 2
+    base = top + x_height
     parts = []
     letter = ('<path d="%s" fill="none" stroke="' + INK + '" stroke-width="%s" stroke-linecap="round" '
               'stroke-linejoin="round"/>')
-    x = 0.0
+    x = margin + 14
     # v: two diagonals meeting on the baseline.
-    parts.append(letter % ("M %s L %s L %s" % (points(x, top), points(x + 24, base), points(x + 48, top)),
+    parts.append(letter % ("M %s L %s L %s" % (points(x, top), points(x + 19, base), points(x + 38, top)),
                            number(width)))
-    x += 48 + 22
+    x += 38 + 18
     # o: a circle as stroke.
+    r = x_height / 2
     parts.append('<circle cx="%s" cy="%s" r="%s" fill="none" stroke="%s" stroke-width="%s"/>' % (
-        number(x + 30), number(base - 30), number(30), INK, number(width)))
-    x += 60 + 22
+        number(x + r), number(top + r), number(r), INK, number(width)))
+    x += 2 * r + 18
     # r: stem and shoulder.
-    parts.append(letter % ("M %s L %s M %s Q %s %s" % (points(x, top), points(x, base), points(x, base - 32),
-                                                       points(x + 2, top), points(x + 32, top)), number(width)))
-    x += 32 + 20
+    parts.append(letter % ("M %s L %s M %s Q %s %s" % (points(x, top), points(x, base), points(x, top + 22),
+                                                       points(x + 2, top), points(x + 26, top)), number(width)))
+    x += 26 + 16
     # n: stem, arch and right stem.
     parts.append(letter % ("M %s L %s M %s Q %s %s Q %s %s L %s" % (
-        points(x, top), points(x, base), points(x, base - 34), points(x, top), points(x + 23, top),
-        points(x + 46, top), points(x + 46, base - 34), points(x + 46, base)), number(width)))
-    x += 46
+        points(x, top), points(x, base), points(x, top + 21), points(x, top), points(x + 18, top),
+        points(x + 37, top), points(x + 37, top + 21), points(x + 37, base)), number(width)))
+    right = x + 37
     # The curve under the word, its control polygon and its three points.
-    p0, p1, p2 = (-12.0, -6.0), (x / 2, 16.0), (x + 12, -6.0)
-    parts.append('<path d="M %s L %s L %s" fill="none" stroke="%s" stroke-width="1.6" stroke-dasharray="5 4"/>' % (
+    p0, p1, p2 = (margin + 4, base + 19), ((margin + 4 + right + 10) / 2, base + 37), (right + 10, base + 19)
+    parts.append('<path d="M %s L %s L %s" fill="none" stroke="%s" stroke-width="1.3" stroke-dasharray="4 3"/>' % (
         points(*p0), points(*p1), points(*p2), GREY))
-    parts.append('<path d="M %s Q %s %s" fill="none" stroke="%s" stroke-width="5" stroke-linecap="round"/>' % (
+    parts.append('<path d="M %s Q %s %s" fill="none" stroke="%s" stroke-width="4" stroke-linecap="round"/>' % (
         points(*p0), points(*p1), points(*p2), ACCENT))
     for p in (p0, p2):
-        parts.append('<circle cx="%s" cy="%s" r="5" fill="%s"/>' % (number(p[0]), number(p[1]), ACCENT))
-    parts.append('<rect x="%s" y="%s" width="8" height="8" fill="#ffffff" stroke="%s" stroke-width="2"/>' % (
-        number(p1[0] - 4), number(p1[1] - 4), ACCENT))
+        parts.append('<circle cx="%s" cy="%s" r="4" fill="%s"/>' % (number(p[0]), number(p[1]), ACCENT))
+    parts.append('<rect x="%s" y="%s" width="6.4" height="6.4" fill="#ffffff" stroke="%s" stroke-width="1.6"/>' % (
+        number(p1[0] - 3.2), number(p1[1] - 3.2), ACCENT))
     body = '<g id="layer-logo">\n%s\n</g>\n' % "\n".join(parts)
-    # The canvas spans the drawing; the viewer centres the picture on its bounds.
-    return svg_document(x + 48, 130, '<g transform="translate(24,110)">\n' + body + '</g>\n', "vorn")
+    # The viewer puts the canvas's bottom edge just above the page's header (vorn-compile turns y
+    # up within the canvas), so the canvas ends just under the drawing.
+    return svg_document(0, 0, right + 14 + margin, p1[1] + 4.5 + margin, body, "vorn")
 
 
 def read_glyph(tool, text):
@@ -228,7 +232,7 @@ def figure(tool):
             number(shade)))
     width = panel_width + 10 + (high_x - low_x) + 24
     body = '<g id="layer-figure">\n%s\n</g>\n' % "\n".join(parts)
-    return svg_document(width, height + 2 * top, body, "A glyph as quadratic curves, bands and a ray")
+    return svg_document(0, 0, width, height + 2 * top, body, "A glyph as quadratic curves, bands and a ray")
 
 
 def main():

@@ -90,7 +90,7 @@ void BuildAlbumPicture(const CompiledAlbum& compiled, int32_t pictureIndex, cons
     EXPECT_EQ(buffer.vertexOffset, vertices->size() * sizeof(GlyphVertex));
 }
 
-std::vector<double> DrawAlpha(Test::GlTarget* target, uint32_t renderFlags, const std::vector<GlyphVertex>& vertices,
+std::vector<float> DrawPixels(Test::GlTarget* target, uint32_t renderFlags, const std::vector<GlyphVertex>& vertices,
     const std::vector<uint32_t>& indices, Test::GlTarget::Blend blend)
 {
     int32_t vertexIndex = 0;
@@ -104,7 +104,13 @@ std::vector<double> DrawAlpha(Test::GlTarget* target, uint32_t renderFlags, cons
     target->Clear(0.0f);
     target->Draw(program, matrix, vertices, indices, blend);
     Test::DestroyGlProgram(&program);
-    return Test::Channel(target->ReadPixels(), 3);
+    return target->ReadPixels();
+}
+
+std::vector<double> DrawAlpha(Test::GlTarget* target, uint32_t renderFlags, const std::vector<GlyphVertex>& vertices,
+    const std::vector<uint32_t>& indices, Test::GlTarget::Blend blend)
+{
+    return Test::Channel(DrawPixels(target, renderFlags, vertices, indices, blend), 3);
 }
 
 } // namespace Vorn

@@ -60,7 +60,11 @@ void BuildAlbumPicture(const CompiledAlbum& compiled, int32_t pictureIndex, cons
     const float scale[2], std::vector<GlyphVertex>* vertices, std::vector<uint32_t>* indices);
 
 // Draws the vertices with the shader variant of renderFlags into the cleared target, one pixel
-// a unit, y down, and returns the alpha of every pixel.
+// a unit, y down, and returns its pixels (four floats each, rows top down).
+std::vector<float> DrawPixels(Test::GlTarget* target, uint32_t renderFlags, const std::vector<GlyphVertex>& vertices,
+    const std::vector<uint32_t>& indices, Test::GlTarget::Blend blend);
+
+// The same, returning the alpha of every pixel.
 std::vector<double> DrawAlpha(Test::GlTarget* target, uint32_t renderFlags, const std::vector<GlyphVertex>& vertices,
     const std::vector<uint32_t>& indices, Test::GlTarget::Blend blend);
 

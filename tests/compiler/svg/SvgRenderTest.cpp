@@ -2,16 +2,12 @@
 // software rasteriser, and rendered by rsvg-convert (Debian librsvg2-bin), an independent SVG
 // renderer. Both draw the icon at 64 x 64 pixels with the canvas filling the image; their
 // coverage (the alpha of the composited picture) is compared pixel by pixel.
-#include "compiler/album/AlbumTestSupport.h"
+#include "compiler/svg/SvgPictureDraw.h"
 #include "support/IconCorpus.h"
 
-#include "compiler/morvel/MorvelDocument.h"
-#include "compiler/svg/SvgReader.h"
-#include "renderer/shader/RenderFlags.h"
 #include "support/CoverageStats.h"
 #include "support/GlHarness.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -31,30 +27,6 @@ using namespace Test;
 
 constexpr int32_t kSize = 64;
 constexpr size_t kSampleSize = 32;
-
-// The alpha of every pixel of a PNG file, rows top down; empty when it cannot be read or is not
-// kSize x kSize.
-std::vector<double> ReadPngAlpha(const std::string& path)
-{
-    std::vector<double> alpha;
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-        cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 &&
-        cairo_image_surface_get_width(surface) == kSize && cairo_image_surface_get_height(surface) == kSize)
-    {
-        cairo_surface_flush(surface);
-        const uint8_t* data = cairo_image_surface_get_data(surface);
-        int stride = cairo_image_surface_get_stride(surface);
-        for (int32_t y = 0; y < kSize; ++y)
-        {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-            for (int32_t x = 0; x < kSize; ++x)
-                alpha.push_back(double(row[x] >> 24) / 255.0);
-        }
-    }
-    cairo_surface_destroy(surface);
-    return alpha;
-}
 
 // A deterministic sample of the selected icons, evenly spaced in path order.
 std::vector<const CorpusFile*> ChooseSample(const std::vector<CorpusFile>& files)
@@ -85,27 +57,8 @@ protected:
     // The icon's coverage as our compiler and shader draw it; empty when it does not compile.
     std::vector<double> DrawIcon(const std::string& text)
     {
-        MorvelDocument document;
-        SvgReader reader;
-        EXPECT_TRUE(reader.ReadDocument(text.c_str(), &document.root));
-        EXPECT_EQ(document.Resolve(), kResultOkay);
-        CompiledAlbum compiled = CompileDocument(&document, AlbumMode::kPictures);
-        EXPECT_EQ(compiled.result, kResultOkay);
-        EXPECT_EQ(compiled.problem, "");
-        if (compiled.result != kResultOkay || compiled.album.pictures.size() != 1)
-            return {};
-        // The canvas fills the image, stretched as the other renderer stretches a canvas that
-        // is not square to the width and height asked for: its top left corner at pixel (0, 0),
-        // picture y up.
-        const float* canvas = compiled.album.pictures[0].canvas;
-        const float scale[2] = {kSize / (canvas[2] - canvas[0]), kSize / (canvas[3] - canvas[1])};
-        const float position[2] = {-canvas[0] * scale[0], canvas[3] * scale[1]};
-        std::vector<GlyphVertex> vertices;
-        std::vector<uint32_t> indices;
-        BuildAlbumPicture(compiled, 0, position, scale, &vertices, &indices);
-        target.Upload(AlbumTextureData(compiled.album));
-        uint32_t flags = SetPictureRenderFlags(compiled.album.pictures[0].flags, 0);
-        return DrawAlpha(&target, flags, vertices, indices, GlTarget::Blend::kOver);
+        std::vector<float> pixels = DrawSvgPicture(&target, text);
+        return pixels.empty() ? std::vector<double>() : Channel(pixels, 3);
     }
 
     GlTarget target;
@@ -130,7 +83,7 @@ TEST_F(SvgRenderTest, IconsMatchAnotherRenderer)
         std::string command = "rsvg-convert -w " + std::to_string(kSize) + " -h " + std::to_string(kSize) +
             " -o '" + png + "' '" + file->path + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        std::vector<double> reference = ReadPngAlpha(png);
+        std::vector<double> reference = Channel(ReadPngPixels(png, kSize, kSize), 3);
         ASSERT_EQ(reference.size(), size_t(kSize) * kSize) << file->path;
         std::vector<double> ours = DrawIcon(file->text);
         ASSERT_EQ(ours.size(), reference.size()) << file->path;
