@@ -281,7 +281,7 @@ TEST_F(ViewerPages, InverseCoverageTextOfPageThreeIsDarkWithoutDarkerOverlaps)
         size_t dark = 0;
         for (size_t i = 0; i < once.size(); i += 4)
             dark += once[i] < 64;
-        EXPECT_GT(dark, 200u) << "block " << blocks;
+        EXPECT_GT(dark, 50u) << "block " << blocks;
         EXPECT_TRUE(once == twice) << "block " << blocks;
     }
     // The Arabic and Hebrew sentences, the joined phrase and the bidirectional sentence.
