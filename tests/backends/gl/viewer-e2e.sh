@@ -34,6 +34,12 @@ cleanup() {
   return 0
 }
 trap cleanup EXIT
+# A test runner that gives up on the script sends it a signal: clean up then too.
+trap 'exit 143' TERM INT HUP
+if [ -e "/tmp/.X${display#:}-lock" ]; then
+  echo "display $display is in use (/tmp/.X${display#:}-lock): stop what runs there first"
+  exit 1
+fi
 Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
