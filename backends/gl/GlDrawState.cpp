@@ -1,7 +1,6 @@
 #include "backends/gl/BackendClasses.h"
 #include "backends/gl/GlFunctions.h"
 #include "backends/gl/GlPrograms.h"
-#include "renderer/geometry/GlyphVertex.h"
 #include "renderer/shader/RenderFlags.h"
 
 #include <cstddef>
