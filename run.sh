@@ -38,35 +38,38 @@ echo "The compiled albums and Morvel text are in $out/."
 # The viewer: its data folder made from the font packages and the pictures in the repository,
 # then vorn-demo-gl on the user's display. Without a display it runs on a virtual X server, shows
 # every page in turn and saves a screenshot of each.
-if [ -f demo/scene/DemoScene.h ]; then
-  ninja -C build/release vorn-demo-gl vorn-viewer-shots
-  viewer=$PWD/build/release/programs/vorn-demo-gl
-  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-    echo "Starting the viewer on $DISPLAY: SPACE/RIGHT next page, LEFT previous, T wireframe, W weight,"
-    echo "left drag pan (with CTRL zoom), right drag turn, wheel zoom, R reset, ESC quit."
-    "$viewer" --data build/viewer
-  else
-    shots=$PWD/build/screenshots
-    mkdir -p "$shots"
-    number=57
-    while [ -e /tmp/.X$number-lock ]; do number=$((number + 1)); done
-    Xvfb :$number -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    trap 'kill $xvfb 2>/dev/null' EXIT
-    export DISPLAY=:$number
-    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    LIBGL_ALWAYS_SOFTWARE=1 "$viewer" --data build/viewer &
-    viewer_pid=$!
-    for page in $(seq -w 0 17); do
-      # Frames are drawn continuously; a moment lets the page's first frame reach the screen.
-      sleep 1.5
-      xwd -root -silent >"$shots/page$page.xwd"
-      ./build/release/tools/vorn-viewer-shots xwd "$shots/page$page.xwd" "$shots/page$page.png"
-      rm "$shots/page$page.xwd"
-      xdotool key space
-    done
-    xdotool key Escape
-    wait $viewer_pid
-    echo "No display: the viewer ran on Xvfb :$number; a screenshot of each of its 18 pages is in $shots/."
-  fi
+ninja -C build/release vorn-demo-gl vorn-viewer-shots
+viewer=$PWD/build/release/programs/vorn-demo-gl
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  echo "Starting the viewer on $DISPLAY: SPACE/RIGHT next page, LEFT previous, T wireframe, W weight,"
+  echo "left drag pan (with CTRL zoom), right drag turn, wheel zoom, R reset, ESC quit."
+  "$viewer" --data build/viewer
+else
+  shots=$PWD/build/screenshots
+  mkdir -p "$shots"
+  number=57
+  while [ -e /tmp/.X$number-lock ]; do number=$((number + 1)); done
+  Xvfb :$number -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null' EXIT
+  export DISPLAY=:$number
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  LIBGL_ALWAYS_SOFTWARE=1 "$viewer" --data build/viewer &
+  viewer_pid=$!
+  # The screen stays black until the viewer's first frame (its scene takes a few seconds).
+  for _ in $(seq 120); do
+    [ -n "$(xwd -root -silent | tail -c 65536 | tr -d '\0' | head -c 1)" ] && break
+    sleep 0.5
+  done
+  for page in $(seq -w 0 17); do
+    # Frames are drawn continuously; a moment lets the page's first frame reach the screen.
+    sleep 1
+    xwd -root -silent >"$shots/page$page.xwd"
+    ./build/release/tools/vorn-viewer-shots xwd "$shots/page$page.xwd" "$shots/page$page.png"
+    rm "$shots/page$page.xwd"
+    xdotool key space
+  done
+  xdotool key Escape
+  wait $viewer_pid
+  echo "No display: the viewer ran on Xvfb :$number; a screenshot of each of its 18 pages is in $shots/."
 fi

@@ -131,8 +131,12 @@ void BM_ViewerStartAndPages(benchmark::State& state)
                     double(bytes) / 1e6, loading);
         std::printf("    layout and geometry        %7.3f s (the rest)\n", layout);
         std::printf("    texture upload             %7.3f s\n", renderer->textureSeconds);
-        std::printf("    shader compilation         %7.3f s (%u programs)\n", renderer->shaderSeconds,
-                    renderer->programCount);
+        size_t drawables = size_t(scene->overlayTexts.GetCount() + scene->overlayPictures.GetCount());
+        for (int32_t page = 0; page < kPageCount; ++page)
+            drawables += size_t(scene->pageTexts[page].GetCount() + scene->pagePictures[page].GetCount() +
+                                scene->pageFills[page].GetCount() + scene->pageStrokes[page].GetCount());
+        std::printf("    shader compilation         %7.3f s (%u programs shared by %zu drawables)\n",
+                    renderer->shaderSeconds, renderer->programCount, drawables);
         std::printf("  first frame (page 0)         %7.3f s (the rasteriser compiles each variant at first use)\n",
                     firstFrame);
         state.counters["startup_s"] = total;

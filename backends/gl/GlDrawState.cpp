@@ -1,7 +1,6 @@
 #include "backends/gl/BackendClasses.h"
 #include "backends/gl/GlFunctions.h"
 #include "backends/gl/GlPrograms.h"
-#include "renderer/geometry/GlyphVertex.h"
 #include "renderer/shader/RenderFlags.h"
 
 #include <cstddef>
@@ -37,6 +36,19 @@ void BindVertexInput(GLuint vertexBuffer, GLuint indexBuffer)
     for (GLuint i = 0; i < 4; ++i)
         glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, kVertexStride, reinterpret_cast<const void*>(size_t(16 * i)));
     glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride, reinterpret_cast<const void*>(size_t(64)));
+}
+
+// The program with its constants, the drawable's buffers and the colour blending; the alpha
+// channel keeps what the clear left.
+void BindProgram(const GlProgram& program, const Matrix4& matrix, GLuint vertexBuffer, GLuint indexBuffer,
+                 GLenum sourceFactor, GLenum destinationFactor, GLenum blendEquation)
+{
+    glUseProgram(program.program);
+    SetMatrix(program.matrixLocation, matrix);
+    glUniform2f(program.viewportLocation, float(gRenderer->width), float(gRenderer->height));
+    BindVertexInput(vertexBuffer, indexBuffer);
+    glBlendFuncSeparate(sourceFactor, destinationFactor, GL_ZERO, GL_ONE);
+    glBlendEquation(blendEquation);
 }
 
 } // namespace
@@ -140,26 +152,14 @@ void DrawState::FinishBuffers()
 
 void DrawState::BindPipeline(const Matrix4& matrix)
 {
-    if (!pipeline)
-        return;
-    glUseProgram(pipeline->program);
-    SetMatrix(pipeline->matrixLocation, matrix);
-    glUniform2f(pipeline->viewportLocation, float(gRenderer->width), float(gRenderer->height));
-    BindVertexInput(vertexBuffer, indexBuffer);
-    glBlendFuncSeparate(sourceFactor, destinationFactor, GL_ZERO, GL_ONE);
-    glBlendEquation(blendEquation);
+    if (pipeline)
+        BindProgram(*pipeline, matrix, vertexBuffer, indexBuffer, sourceFactor, destinationFactor, blendEquation);
 }
 
 void DrawState::BindOverlayPipeline(const Matrix4& matrix)
 {
-    if (!pipeline || !overlayPipeline)
-        return;
-    glUseProgram(overlayPipeline->program);
-    SetMatrix(overlayPipeline->matrixLocation, matrix);
-    glUniform2f(overlayPipeline->viewportLocation, float(gRenderer->width), float(gRenderer->height));
-    BindVertexInput(vertexBuffer, indexBuffer);
-    glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ZERO, GL_ONE);
-    glBlendEquation(GL_FUNC_ADD);
+    if (pipeline && overlayPipeline)
+        BindProgram(*overlayPipeline, matrix, vertexBuffer, indexBuffer, GL_ONE, GL_ZERO, GL_FUNC_ADD);
 }
 
 void DrawState::Draw(int32_t slot, uint32_t geometryType, bool overlay)

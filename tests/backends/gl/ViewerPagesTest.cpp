@@ -218,10 +218,10 @@ TEST_F(ViewerPages, OverlayAddsGreenToEveryPage)
     }
 }
 
-// The weight toggle (W) rebuilds the scene without the weight flag: every page changes but
-// the emoji chart of page 8, and on page 4 the effect samples, which clear the flag themselves,
-// look the same while the page's header, titles and logo change.
-TEST_F(ViewerPages, WeightChangesEveryPageButTheEffectSamplesAndTheEmojiChart)
+// The weight toggle (W) rebuilds the scene without the weight flag: every page changes except
+// the emoji chart of page 8 and the effect samples of page 4, which clear the flag themselves
+// (page 4's header, made before them, changes like every header).
+TEST_F(ViewerPages, WeightChangesEveryPageExceptFourAndEight)
 {
     const auto effectSamples = [] {
         const Matrix4 m = PageMatrix(4);
@@ -234,16 +234,33 @@ TEST_F(ViewerPages, WeightChangesEveryPageButTheEffectSamplesAndTheEmojiChart)
     std::vector<Pixels> weighted;
     for (int32_t page = 0; page < kPageCount; ++page)
         weighted.push_back(Page(page));
-    const Pixels weightedEffects = effectSamples();
+    const Matrix4 m = PageMatrix(4);
+    std::vector<int32_t> unweightedBlocks;
+    std::vector<Pixels> effectSamples;
+    for (int32_t i = 0; i < gScene->pageTexts[4].GetCount(); ++i)
+    {
+        TextBlock* block = gScene->pageTexts[4][i];
+        if (block->format.renderFlags & kRenderWeight)
+            continue;
+        unweightedBlocks.push_back(i);
+        effectSamples.push_back(Frame([&] { block->Draw(m, false); }));
+    }
     delete gScene;
     gSceneRenderFlags = 0;
     gScene = MakeViewerScene<DemoScene>();
     ASSERT_NE(gScene, nullptr);
     for (int32_t page = 0; page < kPageCount; ++page)
     {
-        const Pixels plain = Page(page);
-        const bool same = plain == weighted[size_t(page)];
-        EXPECT_EQ(same, page == 8) << "page " << page;
+        const bool same = Page(page) == weighted[size_t(page)];
+        if (page != 4)
+            EXPECT_EQ(same, page == 8) << "page " << page;
+    }
+    // Shadow, outline and outline-with-shadow, each with its label.
+    EXPECT_GE(unweightedBlocks.size(), 3u);
+    for (size_t k = 0; k < unweightedBlocks.size(); ++k)
+    {
+        TextBlock* block = gScene->pageTexts[4][unweightedBlocks[k]];
+        EXPECT_TRUE(Frame([&] { block->Draw(m, false); }) == effectSamples[k]) << "page 4 block " << unweightedBlocks[k];
     }
     const Pixels plainEffects = effectSamples();
     EXPECT_GT(CountInk(plainEffects), 2000u);

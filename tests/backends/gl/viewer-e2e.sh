@@ -36,8 +36,10 @@ cleanup() {
 trap cleanup EXIT
 # A test runner that gives up on the script sends it a signal: clean up then too.
 trap 'exit 143' TERM INT HUP
-if [ -e "/tmp/.X${display#:}-lock" ]; then
-  echo "display $display is in use (/tmp/.X${display#:}-lock): stop what runs there first"
+# A server already there would be someone else's (Xvfb itself takes over a stale lock).
+lock=/tmp/.X${display#:}-lock
+if [ -e "$lock" ] && kill -0 "$(tr -d ' \n' <"$lock")" 2>/dev/null; then
+  echo "display $display is in use (X server $(tr -d ' \n' <"$lock")): stop it first"
   exit 1
 fi
 Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
