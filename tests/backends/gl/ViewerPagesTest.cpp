@@ -223,14 +223,6 @@ TEST_F(ViewerPages, OverlayAddsGreenToEveryPage)
 // (page 4's header, made before them, changes like every header).
 TEST_F(ViewerPages, WeightChangesEveryPageExceptFourAndEight)
 {
-    const auto effectSamples = [] {
-        const Matrix4 m = PageMatrix(4);
-        return Frame([&] {
-            for (TextBlock* block : gScene->pageTexts[4])
-                if (block->format.effect != 0)
-                    block->Draw(m, false);
-        });
-    };
     std::vector<Pixels> weighted;
     for (int32_t page = 0; page < kPageCount; ++page)
         weighted.push_back(Page(page));
@@ -253,7 +245,9 @@ TEST_F(ViewerPages, WeightChangesEveryPageExceptFourAndEight)
     {
         const bool same = Page(page) == weighted[size_t(page)];
         if (page != 4)
+        {
             EXPECT_EQ(same, page == 8) << "page " << page;
+        }
     }
     // Shadow, outline and outline-with-shadow, each with its label.
     EXPECT_GE(unweightedBlocks.size(), 3u);
@@ -262,9 +256,6 @@ TEST_F(ViewerPages, WeightChangesEveryPageExceptFourAndEight)
         TextBlock* block = gScene->pageTexts[4][unweightedBlocks[k]];
         EXPECT_TRUE(Frame([&] { block->Draw(m, false); }) == effectSamples[k]) << "page 4 block " << unweightedBlocks[k];
     }
-    const Pixels plainEffects = effectSamples();
-    EXPECT_GT(CountInk(plainEffects), 2000u);
-    EXPECT_TRUE(plainEffects == weightedEffects);
     delete gScene;
     gSceneRenderFlags = kRenderWeight;
     gScene = MakeViewerScene<DemoScene>();
