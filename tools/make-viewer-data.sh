@@ -28,28 +28,12 @@ done
 mkdir -p "$dir/Fonts" "$dir/Albums" "$dir/.stamps"
 
 npm=$dir/.sources
-# file name in Fonts/, source font, needs (subset: the CJK subset of tools/viewer-data/; face=N:
-# face N of a collection; space: an added space glyph where the font has none).
-fonts=(
-  "arial.vorn     /usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf"
-  "times.vorn     /usr/share/fonts/truetype/freefont/FreeSerif.ttf"
-  "timesi.vorn    /usr/share/fonts/truetype/freefont/FreeSerifItalic.ttf"
-  "timesbd.vorn   /usr/share/fonts/truetype/freefont/FreeSerifBold.ttf"
-  "consola.vorn   /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
-  "math5b.vorn    /usr/share/texmf/fonts/opentype/public/tex-gyre-math/texgyretermes-math.otf"
-  "seguiemj.vorn  $npm/twemoji.woff2 space"
-  "twemoji.vorn   $npm/twemoji.woff2 space"
-  "minion.vorn    $npm/SourceSerifPro-Regular.ttf"
-  "gillbd.vorn    /usr/share/fonts/truetype/adf/GilliusADF-Bold.otf"
-  "notocjk.vorn   /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc subset face=2"
-  "story.vorn     /usr/share/fonts/truetype/vollkorn/Vollkorn-Regular.ttf"
-  "chalk.vorn     /usr/share/fonts/truetype/cabinsketch/CabinSketch-Bold.ttf"
-  "jokerman.vorn  /usr/share/fonts/truetype/aenigma/Swirled2.ttf"
-  "royal.vorn     /usr/share/fonts/truetype/blankenburg/Blankenburg_UNZ1A.ttf"
-  "scratch.vorn   /usr/share/fonts/truetype/aenigma/inkswipe.ttf"
-  "webs.vorn      /usr/share/fonts/opentype/urw-base35/D050000L.otf"
-  "wildwood.vorn  /usr/share/fonts/truetype/rampart/RampartOne-Regular.ttf"
-)
+# The fonts, from the table that the converter's tests read too.
+fonts=()
+while read -r name source needs; do
+  [[ -z $name || $name == \#* ]] && continue
+  fonts+=("$name ${source/#npm\//$npm/} $needs")
+done <"$root/tools/viewer-data/fonts.txt"
 # file name in Albums/, picture source in tools/viewer-pictures/ (the page in the comment).
 albums=(
   "logo.vorn      logo.svg"       # pages 0-5

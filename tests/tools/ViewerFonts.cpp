@@ -18,14 +18,6 @@ namespace Vorn::Testing
 namespace
 {
 
-FontConvertSettings Settings(int32_t face = 0, bool addSpace = false)
-{
-    FontConvertSettings settings;
-    settings.faceIndex = face;
-    settings.addSpace = addSpace;
-    return settings;
-}
-
 // The characters the CJK slot keeps: the viewer's phrase and a few hundred common ones.
 std::vector<uint32_t> CjkSubset()
 {
@@ -43,31 +35,38 @@ std::vector<uint32_t> CjkSubset()
     return codes;
 }
 
+// The font table of the viewer's data script, one line per slot.
 std::vector<ViewerFont> MakeFonts()
 {
-    const std::string npm = NpmFontsFolder() + "/";
-    FontConvertSettings cjk = Settings(2);
-    cjk.subset = CjkSubset();
-    return {
-        {0, "arial.vorn", "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf", Settings()},
-        {1, "times.vorn", "/usr/share/fonts/truetype/freefont/FreeSerif.ttf", Settings()},
-        {2, "timesi.vorn", "/usr/share/fonts/truetype/freefont/FreeSerifItalic.ttf", Settings()},
-        {3, "timesbd.vorn", "/usr/share/fonts/truetype/freefont/FreeSerifBold.ttf", Settings()},
-        {4, "consola.vorn", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", Settings()},
-        {5, "math5b.vorn", "/usr/share/texmf/fonts/opentype/public/tex-gyre-math/texgyretermes-math.otf", Settings()},
-        {6, "seguiemj.vorn", npm + "twemoji.woff2", Settings(0, true)},
-        {7, "twemoji.vorn", npm + "twemoji.woff2", Settings(0, true)},
-        {8, "minion.vorn", npm + "SourceSerifPro-Regular.ttf", Settings()},
-        {9, "gillbd.vorn", "/usr/share/fonts/truetype/adf/GilliusADF-Bold.otf", Settings()},
-        {10, "notocjk.vorn", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", cjk},
-        {11, "story.vorn", "/usr/share/fonts/truetype/vollkorn/Vollkorn-Regular.ttf", Settings()},
-        {12, "chalk.vorn", "/usr/share/fonts/truetype/cabinsketch/CabinSketch-Bold.ttf", Settings()},
-        {13, "jokerman.vorn", "/usr/share/fonts/truetype/aenigma/Swirled2.ttf", Settings()},
-        {14, "royal.vorn", "/usr/share/fonts/truetype/blankenburg/Blankenburg_UNZ1A.ttf", Settings()},
-        {15, "scratch.vorn", "/usr/share/fonts/truetype/aenigma/inkswipe.ttf", Settings()},
-        {16, "webs.vorn", "/usr/share/fonts/opentype/urw-base35/D050000L.otf", Settings()},
-        {17, "wildwood.vorn", "/usr/share/fonts/truetype/rampart/RampartOne-Regular.ttf", Settings()},
-    };
+    std::ifstream table(std::string(VORN_SOURCE_DIR) + "/tools/viewer-data/fonts.txt");
+    EXPECT_TRUE(table.good()) << "tools/viewer-data/fonts.txt cannot be read";
+    std::vector<ViewerFont> fonts;
+    std::string line;
+    while (std::getline(table, line))
+    {
+        std::istringstream words(line);
+        ViewerFont font;
+        if (!(words >> font.fileName) || font.fileName[0] == '#')
+            continue;
+        words >> font.path;
+        if (font.path.compare(0, 4, "npm/") == 0)
+            font.path = NpmFontsFolder() + font.path.substr(3);
+        for (std::string need; words >> need;)
+        {
+            if (need == "space")
+                font.settings.addSpace = true;
+            else if (need == "subset")
+                font.settings.subset = CjkSubset();
+            else if (need.compare(0, 5, "face=") == 0)
+                font.settings.faceIndex = std::atoi(need.c_str() + 5);
+            else
+                ADD_FAILURE() << "fonts.txt: unknown need " << need;
+        }
+        font.slot = int32_t(fonts.size());
+        fonts.push_back(font);
+    }
+    EXPECT_EQ(fonts.size(), size_t(kViewerFontCount));
+    return fonts;
 }
 
 } // namespace

@@ -18,7 +18,7 @@ namespace Vorn::Testing
 struct ViewerFont
 {
     int32_t slot;
-    const char* fileName; // in the viewer's Fonts/
+    std::string fileName; // in the viewer's Fonts/
     std::string path;     // the source font
     FontConvertSettings settings;
 };
