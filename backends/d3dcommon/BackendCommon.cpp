@@ -15,17 +15,37 @@ const char kOverlayPixelShaderText[] = "float4 main(void) : SV_Target\n"
                                        "return (float4(0.0, 0.5, 0.0, 1.0));\n"
                                        "}\n";
 
+const SubstituteShaders* gSubstituteShaders = nullptr;
+int32_t gFailingInitStep = 0;
+
+bool InitStepFails(int32_t* counter)
+{
+    return ++*counter == gFailingInitStep;
+}
+
+namespace
+{
+
+char* CopyText(const char* source, int32_t* size)
+{
+    const size_t length = std::strlen(source) + 1;
+    *size = int32_t(length);
+    char* text = new char[length];
+    std::memcpy(text, source, length);
+    return text;
+}
+
+} // namespace
+
 char* JoinShaderText(int32_t slot, int32_t* size)
 {
     if (slot == kOverlayShaderSlot)
-    {
-        *size = int32_t(sizeof(kOverlayPixelShaderText));
-        char* text = new char[sizeof(kOverlayPixelShaderText)];
-        std::memcpy(text, kOverlayPixelShaderText, sizeof(kOverlayPixelShaderText));
-        return text;
-    }
+        return CopyText(kOverlayPixelShaderText, size);
     if (slot < 0 || slot >= kShaderSlotCount)
         return nullptr;
+    if (gSubstituteShaders != nullptr)
+        return CopyText(slot == kVertexShaderSlot ? gSubstituteShaders->vertexText : gSubstituteShaders->pixelText,
+                        size);
     const char* pieces[kMaxPixelShaderPieces];
     const uint32_t options = kShaderPrologue | kShaderEntryPoints;
     const int32_t count = slot == kVertexShaderSlot ? GetVertexShaderPieces(0, pieces, options)

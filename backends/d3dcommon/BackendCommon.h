@@ -34,6 +34,26 @@ enum class ShaderState : uint8_t
 // The wireframe overlay's pixel shader: plain green.
 extern const char kOverlayPixelShaderText[];
 
+// Test programs only (null in the viewers): shader text that stands in for the scene's variants,
+// so that a shader compiler weaker than the one the back ends target (wine's) can still drive the
+// drawing path. Set before Renderer::Init; JoinShaderText then hands out vertexText for the
+// vertex slot and pixelText for every pixel slot (the overlay keeps its own text), and the
+// Direct3D 12 back end compiles it to DXBC with D3DCompile (vs_5_0, ps_5_0) in place of the
+// DirectX Shader Compiler.
+struct SubstituteShaders
+{
+    const char* vertexText;
+    const char* pixelText;
+};
+extern const SubstituteShaders* gSubstituteShaders;
+
+// Test programs only (0 in the viewers): when positive, step number gFailingInitStep of
+// Renderer::Init (1 = its first step) fails as if the graphics interface had refused it.
+extern int32_t gFailingInitStep;
+// Renderer::Init calls this once per step, after restarting the count with counter = 0; true
+// when the step is the one a test asked to fail.
+[[nodiscard]] bool InitStepFails(int32_t* counter);
+
 // The NUL-terminated source of a slot's shader (new[]; the caller deletes it) with *size set to
 // its character count plus one; null for a slot outside 0..kShaderSlotCount - 1.
 [[nodiscard]] char* JoinShaderText(int32_t slot, int32_t* size);
