@@ -86,7 +86,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         TableCopy table(data, size);
         const Vorn::GsubData gsub = Vorn::ReadGsub(table.Span(), glyphCount);
-        Vorn::CompileSubstitutions(gsub, &characterMap, &lists, &report);
+        // Every fourth glyph a mark, in two attachment classes and one mark glyph set, so that
+        // lookups that skip marks write their rules' skipped-glyph forms.
+        Vorn::GdefData gdef;
+        gdef.glyphClasses.assign(glyphCount, Vorn::kGdefBaseClass);
+        gdef.markAttachClasses.assign(glyphCount, 0);
+        gdef.markGlyphSets.emplace_back();
+        for (uint32_t g = 3; g < glyphCount; g += 4)
+        {
+            gdef.glyphClasses[g] = Vorn::kGdefMarkClass;
+            gdef.markAttachClasses[g] = uint16_t(1 + g % 2);
+            if (g % 8 == 3)
+                gdef.markGlyphSets[0].push_back(uint16_t(g));
+        }
+        Vorn::CompileSubstitutions(gsub, gdef, &characterMap, &lists, &report);
     }
     else if (kind == 1)
     {

@@ -105,7 +105,7 @@ void CompileLayout(const FreeTypeFont& font, std::vector<std::pair<uint32_t, int
 
     const GsubData gsub = ReadGsub(tables.gsub.Span(), glyphCount);
     ReportDamage(tables.gsub, gsub.damagedLookups, layout);
-    CompileSubstitutions(gsub, characterMap, lists, layout);
+    CompileSubstitutions(gsub, gdef, characterMap, lists, layout);
 
     const GposData gpos = ReadGpos(tables.gpos.Span(), glyphCount);
     ReportDamage(tables.gpos, gpos.damagedLookups, layout);

@@ -1,5 +1,7 @@
 #include "tools/fonts/GdefReader.h"
 
+#include <utility>
+
 namespace Vorn
 {
 
@@ -7,6 +9,7 @@ GdefData ReadGdef(OtfSpan table, uint32_t glyphCount)
 {
     GdefData data;
     data.glyphClasses.assign(glyphCount, 0);
+    data.markAttachClasses.assign(glyphCount, 0);
     if (table.Size() == 0)
         return data;
     if (table.U16(0) != 1)
@@ -15,6 +18,26 @@ GdefData ReadGdef(OtfSpan table, uint32_t glyphCount)
         return data;
     }
     data.glyphClasses = ReadClassDef(table.Offset16(4), glyphCount);
+    data.markAttachClasses = ReadClassDef(table.Offset16(10), glyphCount);
+    // Mark glyph sets came with minor version 2: coverage tables at 32-bit offsets.
+    if (table.U16(2) >= 2)
+    {
+        const OtfSpan sets = table.Offset16(12);
+        const uint16_t setCount = sets.U16(2);
+        if (sets.Size() != 0 && sets.U16(0) == 1 && sets.Holds(4, setCount, 4))
+        {
+            for (uint32_t i = 0; i < setCount; ++i)
+            {
+                GlyphList set = ReadCoverage(sets.Offset32(4 + 4 * i), glyphCount);
+                SortGlyphs(&set);
+                data.markGlyphSets.push_back(std::move(set));
+            }
+        }
+        else if (sets.Size() != 0)
+        {
+            sets.MarkDamaged();
+        }
+    }
 
     const OtfSpan carets = table.Offset16(8);
     if (carets.Size() == 0)

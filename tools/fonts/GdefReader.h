@@ -1,6 +1,7 @@
 #pragma once
-// Reads GDEF: the glyph class of every glyph (base, ligature, mark, component) and the caret
-// positions of ligatures.
+// Reads GDEF: the glyph class of every glyph (base, ligature, mark, component), the caret
+// positions of ligatures, and the mark attachment classes and mark glyph sets by which a lookup
+// names the marks it does not skip.
 #include "tools/fonts/OtfReader.h"
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 namespace Vorn
 {
 
+constexpr uint16_t kGdefBaseClass = 1;
+constexpr uint16_t kGdefLigatureClass = 2;
 constexpr uint16_t kGdefMarkClass = 3;
 
 struct LigatureCaret
@@ -22,6 +25,8 @@ struct GdefData
 {
     std::vector<uint16_t> glyphClasses; // per glyph, 0 where GDEF gives none
     std::map<uint16_t, std::vector<LigatureCaret>> carets; // by ligature glyph, in order
+    std::vector<uint16_t> markAttachClasses; // per glyph, 0 where GDEF gives none
+    std::vector<GlyphList> markGlyphSets;    // ascending glyphs, by set index
 };
 
 GdefData ReadGdef(OtfSpan table, uint32_t glyphCount);

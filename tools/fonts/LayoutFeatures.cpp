@@ -61,6 +61,8 @@ void ReadLookup(OtfSpan lookupSpan, uint16_t extensionType, LayoutLookup* lookup
     const uint16_t count = lookupSpan.U16(4);
     if (!lookupSpan.Holds(6, count, 2))
         return;
+    if ((lookup->flags & kLookupUseMarkFilteringSet) != 0)
+        lookup->markFilteringSet = lookupSpan.U16(6 + 2 * size_t(count));
     const bool extension = lookup->type == extensionType;
     for (uint32_t s = 0; s < count; ++s)
     {

@@ -11,11 +11,19 @@
 namespace Vorn
 {
 
+// Lookup flag bits.
+constexpr uint16_t kLookupIgnoreBaseGlyphs = 0x0002;
+constexpr uint16_t kLookupIgnoreLigatures = 0x0004;
+constexpr uint16_t kLookupIgnoreMarks = 0x0008;
+constexpr uint16_t kLookupUseMarkFilteringSet = 0x0010;
+constexpr uint16_t kLookupMarkAttachmentType = 0xFF00;
+
 // One lookup of the lookup list; its subtables with extension subtables resolved.
 struct LayoutLookup
 {
     uint16_t type = 0;  // the lookup type of its subtables (an extension lookup gives its inner type)
     uint16_t flags = 0; // the lookup flag word
+    uint16_t markFilteringSet = 0; // the GDEF mark glyph set, where the flags name one
     std::vector<OtfSpan> subtables;
     std::vector<uint32_t> features; // tags of the selected features that name it, ascending, no repeats
     std::vector<uint32_t> scripts;  // tags of the scripts whose language system names it, ascending

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 namespace Vorn
 {
@@ -38,13 +39,17 @@ bool IsSharedCharacter(uint32_t code)
     return code < 0x250 || (code >= 0x2000 && code < 0x2070);
 }
 
+// Contextual rules of more items than this are written without their skipped-glyph forms: each
+// gap multiplies the forms by kMaxSkippedInGap + 1, and a damaged font may give hundreds.
+constexpr size_t kMaxGapsWithSkipped = 6;
+
 class Compiler
 {
 public:
-    Compiler(const GsubData& gsub, const std::vector<std::pair<uint32_t, int32_t>>& characterMap, GlyphLayoutLists& lists,
-             LayoutReport& report)
-        : gsub_(gsub), lists_(lists), report_(report), singleMaps_(gsub.lookups.size()), singleMapMade_(gsub.lookups.size()),
-          shared_(lists.GlyphCount(), false)
+    Compiler(const GsubData& gsub, const GdefData& gdef, const std::vector<std::pair<uint32_t, int32_t>>& characterMap,
+             GlyphLayoutLists& lists, LayoutReport& report)
+        : gsub_(gsub), gdef_(gdef), lists_(lists), report_(report), singleMaps_(gsub.lookups.size()),
+          singleMapMade_(gsub.lookups.size()), shared_(lists.GlyphCount(), false)
     {
         for (const auto& [code, glyph] : characterMap)
         {
@@ -206,6 +211,53 @@ public:
         return true;
     }
 
+    // A contextual rule of owner, then its forms with up to kMaxSkippedInGap glyphs that the
+    // lookup passes over in each gap: before each input, lookahead and backtrack item (the
+    // first of each after or before owner itself).
+    void AddContextualRule(uint16_t owner, uint16_t mask, const RuleShape& shape, uint16_t result)
+    {
+        if (!AddRule(owner, mask, kRuleContextual, shape, GlyphList(), result) || skipped_.empty())
+            return;
+        const size_t gaps = shape.input.size() + shape.lookahead.size() + shape.backtrack.size();
+        if (gaps > kMaxGapsWithSkipped)
+        {
+            report_.Drop("contextual rules of over " + std::to_string(kMaxGapsWithSkipped) +
+                         " items written without the marks their lookup skips");
+            return;
+        }
+        std::vector<uint32_t> counts(gaps, 0);
+        for (;;)
+        {
+            // The next count of skipped glyphs per gap, as an odometer; all zero again is done.
+            size_t g = 0;
+            while (g < gaps && counts[g] == kMaxSkippedInGap)
+                counts[g++] = 0;
+            if (g == gaps)
+                return;
+            ++counts[g];
+            RuleShape variant;
+            size_t gap = 0;
+            for (auto [items, out] : {std::pair(&shape.input, &variant.input), std::pair(&shape.lookahead, &variant.lookahead),
+                                      std::pair(&shape.backtrack, &variant.backtrack)})
+            {
+                for (const GlyphList* item : *items)
+                {
+                    out->insert(out->end(), counts[gap++], &skipped_);
+                    out->push_back(item);
+                }
+            }
+            AddRule(owner, mask, kRuleContextual, variant, GlyphList(), result);
+        }
+    }
+
+    // A ligature of a lookup that passes over marks forms across them in other shapers; here
+    // the rule would take the marks into the ligature, so it forms only without them.
+    void CountLigatureWithoutSkipped(const GsubLigature& ligature)
+    {
+        if (!skipped_.empty() && !ligature.components.empty())
+            report_.Drop("ligatures formed only without the marks their lookup skips between their components");
+    }
+
     void Single(const LookupTargets& targets, const SingleMap& map, bool scriptSpecific)
     {
         for (const auto& [glyph, result] : map)
@@ -254,7 +306,10 @@ public:
         for (const auto& [first, list] : data.ligatures)
         {
             for (const GsubLigature& ligature : list)
+            {
                 AddRule(first, targets.sequenceMask, kRuleLigature, RuleShape(), ligature.components, ligature.result);
+                CountLigatureWithoutSkipped(ligature);
+            }
         }
     }
 
@@ -326,7 +381,7 @@ public:
                 {
                     const auto found = map->find(owner);
                     if (found != map->end() && found->second != owner)
-                        AddRule(owner, targets.sequenceMask, kRuleContextual, shape, GlyphList(), found->second);
+                        AddContextualRule(owner, targets.sequenceMask, shape, found->second);
                 }
             }
             else if (type == kGsubLigature)
@@ -356,6 +411,7 @@ public:
                             ligatureShape.lookahead.push_back(&gsub_.sets.sets[set]);
                         AddRule(owner, targets.sequenceMask, kRuleLigature, ligatureShape, ligature.components,
                                 ligature.result);
+                        CountLigatureWithoutSkipped(ligature);
                     }
                 }
             }
@@ -415,6 +471,9 @@ public:
         if (targets.keys.empty() && targets.sequenceMask == 0)
             return;
 
+        skipped_ = type == kGsubLigature || type == kGsubContext || type == kGsubChainContext
+                       ? SkippedGlyphs(gsub_.layout.lookups[k], gdef_)
+                       : GlyphList();
         switch (type)
         {
         case kGsubSingle:
@@ -552,6 +611,7 @@ public:
 
 private:
     const GsubData& gsub_;
+    const GdefData& gdef_;
     GlyphLayoutLists& lists_;
     LayoutReport& report_;
     std::vector<SingleMap> singleMaps_;
@@ -560,14 +620,54 @@ private:
     std::map<GlyphList, uint32_t> classOffsets_;
     std::vector<size_t> fractionLookups_;
     std::vector<size_t> isolatedLookups_;
+    GlyphList skipped_; // what the lookup being compiled passes over
 };
 
 } // namespace
 
-void CompileSubstitutions(const GsubData& gsub, std::vector<std::pair<uint32_t, int32_t>>* characterMap,
-                          GlyphLayoutLists* lists, LayoutReport* report)
+GlyphList SkippedGlyphs(const LayoutLookup& lookup, const GdefData& gdef)
 {
-    Compiler compiler(gsub, *characterMap, *lists, *report);
+    const uint16_t flags = lookup.flags;
+    const GlyphList* filter = nullptr;
+    const GlyphList none;
+    if ((flags & kLookupUseMarkFilteringSet) != 0)
+        filter = lookup.markFilteringSet < gdef.markGlyphSets.size() ? &gdef.markGlyphSets[lookup.markFilteringSet] : &none;
+    const uint16_t attachment = uint16_t((flags & kLookupMarkAttachmentType) >> 8);
+    GlyphList skipped;
+    for (size_t g = 0; g < gdef.glyphClasses.size(); ++g)
+    {
+        bool skip = false;
+        switch (gdef.glyphClasses[g])
+        {
+        case kGdefBaseClass:
+            skip = (flags & kLookupIgnoreBaseGlyphs) != 0;
+            break;
+        case kGdefLigatureClass:
+            skip = (flags & kLookupIgnoreLigatures) != 0;
+            break;
+        case kGdefMarkClass:
+            // A filtering set decides before an attachment class.
+            if ((flags & kLookupIgnoreMarks) != 0)
+                skip = true;
+            else if (filter)
+                skip = !std::binary_search(filter->begin(), filter->end(), uint16_t(g));
+            else if (attachment != 0)
+                skip = g >= gdef.markAttachClasses.size() || gdef.markAttachClasses[g] != attachment;
+            break;
+        default:
+            break;
+        }
+        if (skip)
+            skipped.push_back(uint16_t(g));
+    }
+    return skipped;
+}
+
+void CompileSubstitutions(const GsubData& gsub, const GdefData& gdef,
+                          std::vector<std::pair<uint32_t, int32_t>>* characterMap, GlyphLayoutLists* lists,
+                          LayoutReport* report)
+{
+    Compiler compiler(gsub, gdef, *characterMap, *lists, *report);
     for (size_t k = 0; k < gsub.lookups.size(); ++k)
         compiler.Lookup(k);
     compiler.Finish(characterMap);
