@@ -16,6 +16,8 @@ packages=(
   # The fonts of the viewer's data (tools/make-viewer-data.sh).
   fonts-open-sans fonts-freefont-ttf fonts-texgyre-math fonts-adf-gillius fonts-noto-cjk fonts-vollkorn
   fonts-cabinsketch fonts-aenigma fonts-blankenburg fonts-urw-base35 fonts-rampart
+  # Arabic whose contextual lookups skip marks, for the converter's shaping checks.
+  fonts-noto-core
 )
 # One query for all packages, and no process per package: starting a process costs tens of
 # milliseconds on some machines, which the scripts that call this one pay on every run.
