@@ -212,8 +212,8 @@ public:
     }
 
     // A contextual rule of owner, then its forms with up to kMaxSkippedInGap glyphs that the
-    // lookup passes over in each gap: before each input, lookahead and backtrack item (the
-    // first of each after or before owner itself).
+    // lookup passes over in each gap: before each input, lookahead and backtrack item, on the
+    // side of the item (or owner) next to it towards owner.
     void AddContextualRule(uint16_t owner, uint16_t mask, const RuleShape& shape, uint16_t result)
     {
         if (!AddRule(owner, mask, kRuleContextual, shape, GlyphList(), result) || skipped_.empty())
