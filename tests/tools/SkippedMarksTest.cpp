@@ -2,7 +2,7 @@
 // converter and run by the text engine. A contextual lam-alef whose lam carries harakat forms
 // as it does without them, up to two marks in a gap; a lookup that does not skip marks, or
 // skips other marks, leaves the letters alone; ligatures form only without marks between
-// their components, and the report counts them.
+// their components, and the report counts them, as it counts rules too long to multiply.
 #include "renderer/text/SubstitutionPasses.h"
 #include "renderer/text/TextFonts.h"
 #include "tools/fonts/SubstitutionCompile.h"
@@ -218,6 +218,21 @@ TEST_F(SkippedMarks, SkippedGlyphsFillBacktrackGapsToo)
     Compile(ContextualLamAlef(kLookupIgnoreMarks));
     EXPECT_EQ(Lay(kLamText + kFathaText + kShaddaText + kAlefText + kFathaText),
               (GlyphRow{kLamOfLamAlef, kFatha, kShadda, kAlefOfLamAlef, kFatha}));
+}
+
+// Each gap multiplies a rule's forms by three: a rule of more than six items keeps its plain
+// form alone, and the report counts it.
+TEST_F(SkippedMarks, LongRulesKeepTheirPlainFormAndAreCounted)
+{
+    GsubData gsub = ContextualLamAlef(kLookupIgnoreMarks);
+    GsubContextRule& rule = gsub.lookups[0].rules[0];
+    rule.lookahead.assign(6, gsub.sets.Add({kBeh}));
+    Compile(gsub);
+    const std::string behs = kBehText + kBehText + kBehText + kBehText + kBehText + kBehText;
+    EXPECT_EQ(Lay(kLamText + kAlefText + behs)[0], kLamOfLamAlef);
+    EXPECT_EQ(Lay(kLamText + kFathaText + kAlefText + behs)[0], kLam);
+    // Lam's rule and alef's have seven items each: alef or lam, and six behs.
+    EXPECT_EQ(Dropped("contextual rules of over 6 items written without the marks their lookup skips"), 2);
 }
 
 TEST_F(SkippedMarks, LigaturesFormOnlyWithoutMarksBetweenAndAreCounted)

@@ -9,9 +9,10 @@
 //   that a nested single, alternate or ligature substitution replaces, the rest of the context
 //   as glyph or class items; those of alternate features are carried without their context;
 // - where a lookup passes over marks (or bases or ligatures) as it matches, its contextual
-//   rules are written again with up to kMaxSkippedInGap of those glyphs in each gap between
-//   their items, since the text engine matches items against consecutive glyphs; its
-//   ligatures, which would swallow such glyphs, form only without them and are counted;
+//   rules (of up to six items) are written again with up to kMaxSkippedInGap of those glyphs
+//   in each gap between their items, since the text engine matches items against consecutive
+//   glyphs; its ligatures, which would swallow such glyphs, form only without them and are
+//   counted, as are longer rules;
 // - multiple substitutions of ccmp become decompositions.
 // Everything else is counted in the report by reason.
 #include "tools/fonts/GdefReader.h"
