@@ -23,10 +23,10 @@ namespace
 {
 
 constexpr int32_t kLastFeaturePage = 5;
-// The row titles' column, and the gap that keeps one row's explanation visibly apart from the
-// next row's title: half a line of the explanation text (size 6).
+// The row titles' column, and the gap that keeps texts visibly apart, side by side and from one
+// row to the next down the title column: half a line of the explanations' text (size 6).
 constexpr float kTitleX = -170.0f;
-constexpr float kRowGap = 3.0f;
+constexpr float kTextGap = 3.0f;
 
 // Where the missing glyph (glyph 0) of a font file draws from, read from the file's bytes: the
 // font block at byte 80, its glyph table offset in word 6, the record's band location at bytes
@@ -92,10 +92,16 @@ InkBox BlockInkBox(const TextBlock& block)
     return box;
 }
 
-// Boxes that share area; boxes that only touch leave the texts apart.
-bool Intersect(const InkBox& a, const InkBox& b)
+// Boxes side by side: their heights overlap.
+bool SideBySide(const InkBox& a, const InkBox& b)
 {
-    return !a.empty && !b.empty && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    return !a.empty && !b.empty && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// The room between two boxes across x; negative where they overlap.
+float GapAcross(const InkBox& a, const InkBox& b)
+{
+    return std::max(a.x0, b.x0) - std::min(a.x1, b.x1);
 }
 
 std::string Describe(const TextBlock& block, int32_t index, const InkBox& box)
@@ -164,9 +170,13 @@ TEST_P(PageInkTest, FeaturePagesKeepTheirTextsApart)
         {
             for (int32_t j = i + 1; j < texts.GetCount(); ++j)
             {
-                EXPECT_FALSE(Intersect(boxes[i], boxes[j]))
-                    << "page " << page << ": " << Describe(*texts[i], i, boxes[i]) << " overlaps "
-                    << Describe(*texts[j], j, boxes[j]);
+                // Boxes that overlap are side by side with a negative gap.
+                if (SideBySide(boxes[i], boxes[j]))
+                {
+                    EXPECT_GE(GapAcross(boxes[i], boxes[j]), kTextGap)
+                        << "page " << page << ": " << Describe(*texts[i], i, boxes[i]) << " runs into "
+                        << Describe(*texts[j], j, boxes[j]);
+                }
             }
         }
         // Rows follow each other down the title column.
@@ -177,7 +187,7 @@ TEST_P(PageInkTest, FeaturePagesKeepTheirTextsApart)
                 continue;
             if (previous >= 0)
             {
-                EXPECT_GE(boxes[i].y0 - boxes[previous].y1, kRowGap)
+                EXPECT_GE(boxes[i].y0 - boxes[previous].y1, kTextGap)
                     << "page " << page << ": " << Describe(*texts[previous], previous, boxes[previous])
                     << " leaves no gap above the next row's " << Describe(*texts[i], i, boxes[i]);
             }
