@@ -25,7 +25,7 @@ const PageSampleText kPageSampleTexts[kPageSampleCount] = {
      "Regular, {#font('ital')}italic, {#font('bold')}bold, {#font('code');size(11)}monospace "
      "\U0001F600\U0001F3A8\U0001F680",
      kAnnotationDirective, nullptr, ""},
-    SAMPLE1(0, kFontBook, kLeft, -10.0f, "Normal {#stretch(1.5)}stretched", nullptr, ""),
+    SAMPLE1(0, kFontBook, kLeft, -10.0f, "Normal {#stretch(1.5)}wide", nullptr, ""),
     SAMPLE1(0, kFontBook, kRight, -10.0f, "Upright {#skew(0.25)}skewed", nullptr, ""),
     SAMPLE1(0, kFontBook, kLeft, 25.0f, "Plain {#under(true)}underlined", nullptr, ""),
     SAMPLE1(0, kFontBook, kRight, 25.0f, "Plain {#strike(true)}struck through", nullptr, ""),
