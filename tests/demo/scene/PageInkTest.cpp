@@ -1,8 +1,9 @@
 // The pages as a reader sees them, from the geometry their text blocks write: no page draws the
-// missing glyph of a font, and on the feature pages (0-5) no two text blocks' ink overlaps. A
-// block's ink box is the box of the vertices it wrote, moved by its model translation, so a
-// sample's note, shadow and outline belong to the sample. Pages 6-17 may overlap by design (the
-// story under the status lines, the screen page).
+// missing glyph of a font, and on the feature pages (0-5) no two text blocks' ink overlaps or
+// runs into another's, side by side or from one row to the next. A block's ink box is the box of
+// the vertices it wrote, moved by its model translation, so a sample's note, shadow and outline
+// belong to the sample. Pages 6-17 may overlap by design (the story under the status lines, the
+// screen page).
 #include "demo/DemoTestSupport.h"
 #include "demo/scene/DemoScene.h"
 #include "demo/scene/SceneTestData.h"
@@ -125,8 +126,14 @@ protected:
 TEST_P(PageInkTest, NoPageDrawsAMissingGlyph)
 {
     MissingGlyph missing[kSceneFontCount];
+    int32_t drawnMissingGlyphs = 0;
     for (int32_t i = 0; i < kSceneFontCount; ++i)
+    {
         missing[i] = ReadMissingGlyph(SceneDataFolder() / "Fonts" / kFontFileNames[i]);
+        drawnMissingGlyphs += missing[i].drawn;
+    }
+    // The text fonts' missing glyphs are boxes, so the check below has something to find.
+    EXPECT_GT(drawnMissingGlyphs, 0);
 
     for (int32_t page = 0; page < kScenePageCount; ++page)
     {
