@@ -23,8 +23,9 @@ const FontMap kCaptionMap = {4, 2, kCaptionKeys, kCaptionSlots};
 const char kCaptionText[] =
     "{#font('bold')}Figure 1.{#font(0)} A glyph outline is a closed chain of {#font('ital')}quadratic "
     "B\u00E9zier curves{#font(0)}, each given by a start point, a control point and an end point: "
-    "{#font('math')}B(t) = (1 \u2212 t)\u00B2P{#script(-1)}0{#script(0)} + 2t(1 \u2212 t)P{#script(-1)}1"
-    "{#script(0)} + t\u00B2P{#script(-1)}2{#script(0)}{#font(0)}. {#size(8)}No bitmap is ever made.{#size(7)} "
+    "{#font('math')}B(t) = (1 \u2212 t){#script(1)}2{#script(0)}P{#script(-1)}0{#script(0)} + 2t(1 \u2212 t)P"
+    "{#script(-1)}1{#script(0)} + t{#script(1)}2{#script(0)}P{#script(-1)}2{#script(0)}{#font(0)}. "
+    "{#size(8)}No bitmap is ever made.{#size(7)} "
     "For every pixel the shader follows a horizontal and a vertical ray, finds where they cross the curves "
     "of the pixel's bands by solving {#font('math')}B{#script(-1)}y{#script(0)}(t) = y{#font(0)} and "
     "{#font('math')}B{#script(-1)}x{#script(0)}(t) = x{#font(0)}, and turns the distances of those crossings "

@@ -25,7 +25,7 @@ const PageSampleText kPageSampleTexts[kPageSampleCount] = {
      "Regular, {#font('ital')}italic, {#font('bold')}bold, {#font('code');size(11)}monospace "
      "\U0001F600\U0001F3A8\U0001F680",
      kAnnotationDirective, nullptr, ""},
-    SAMPLE1(0, kFontBook, kLeft, -10.0f, "Normal {#stretch(1.5)}stretched", nullptr, ""),
+    SAMPLE1(0, kFontBook, kLeft, -10.0f, "Normal {#stretch(1.5)}wide", nullptr, ""),
     SAMPLE1(0, kFontBook, kRight, -10.0f, "Upright {#skew(0.25)}skewed", nullptr, ""),
     SAMPLE1(0, kFontBook, kLeft, 25.0f, "Plain {#under(true)}underlined", nullptr, ""),
     SAMPLE1(0, kFontBook, kRight, 25.0f, "Plain {#strike(true)}struck through", nullptr, ""),
@@ -51,10 +51,10 @@ const PageSampleText kPageSampleTexts[kPageSampleCount] = {
     SAMPLE1(1, kFontBook, kLeft, -10.0f, "{#seq(false)}official fluff", " (disabled)", "-liga"),
     SAMPLE1(1, kFontBook, kRight, -10.0f, "{#seq(true)}official fluff", nullptr, "liga"),
     SAMPLE1(1, kFontSerif, kLeft, 25.0f,
-            "V\u25CC\u0327\u25CC\u0304\u25CC\u0301o\u25CC\u030Ar\u25CC\u0320\u25CC\u030C\u25CC\u0308"
+            "{#size(10)}V\u25CC\u0327\u25CC\u0304\u25CC\u0301o\u25CC\u030Ar\u25CC\u0320\u25CC\u030C\u25CC\u0308"
             "n\u25CC\u0303\u25CC\u033B",
             " (disabled)", ""),
-    SAMPLE1(1, kFontSerif, kRight, 25.0f, "V\u0327\u0304\u0301o\u030Ar\u0320\u030C\u0308n\u0303\u033B", nullptr, ""),
+    SAMPLE1(1, kFontSerif, kRight, 25.0f, "{#size(10)}V\u0327\u0304\u0301o\u030Ar\u0320\u030C\u0308n\u0303\u033B", nullptr, ""),
     SAMPLE1(1, kFontBook, kLeft, 60.0f, "Small Capitals", " (disabled)", ""),
     SAMPLE1(1, kFontBook, kRight, 60.0f, "{#smallcap(true)}Small Capitals", nullptr, "smcp"),
     SAMPLE1(1, kFontSans, kLeft, 95.0f, "{#size(9)}Illinois Island", " (default)", ""),
@@ -165,12 +165,12 @@ const PageRowTitle kPageRowTitles[] = {
     TITLE(1, 60.0f, "Small Caps", "Lowercase letters drawn as capitals of x-height."),
     TITLE(1, 95.0f, "Stylistic Variants", "Alternate glyph designs chosen by a stylistic set."),
     TITLE(1, 130.0f, "Case-Sensitive Forms", "Punctuation raised to sit well among capitals."),
-    TITLE(2, -45.0f, "Subscripts and Superscripts", "Figures designed for chemical formulas and footnotes."),
+    TITLE(2, -45.0f, "Sub- and Superscripts", "Figures designed for chemical formulas and footnotes."),
     TITLE(2, -10.0f, "Script Transforms", "Nested lower and raised levels made by scaling and shifting."),
     TITLE(2, 25.0f, "Ordinals", "Raised letters after numbers."),
     TITLE(2, 60.0f, "Fractions", "Numerator and denominator figures around a fraction slash."),
-    TITLE(2, 95.0f, "Lining and Old-Style Figures", "Figures of capital height, or with ascenders and descenders."),
-    TITLE(2, 130.0f, "Tabular and Proportional Figures", "Figures of one width for columns, or of their own width."),
+    TITLE(2, 95.0f, "Old-Style Figures", "Figures with ascenders and descenders, beside lining figures."),
+    TITLE(2, 130.0f, "Proportional Figures", "Figures of their own widths, beside tabular ones for columns."),
     TITLE(3, -45.0f, "Unicode Support", "Any script the fonts cover, from the same text engine."),
     TITLE(3, 30.0f, "Right-to-Left Languages", "Arabic and Hebrew laid out from right to left."),
     TITLE(3, 85.0f, "Cursive Joining", "Arabic letters take their initial, medial and final forms."),
@@ -179,7 +179,7 @@ const PageRowTitle kPageRowTitles[] = {
     TITLE(4, 50.0f, "Per-Glyph Transforms", "Every glyph moved and turned on its own by a callback."),
     TITLE(5, -41.0f, "Stroke Caps", "Flat, square, round and triangular ends of open paths."),
     TITLE(5, 5.0f, "Stroke Joins", "Mitred, bevelled and round corners between segments."),
-    TITLE(5, 50.0f, "Stroke Dashing", "Dash patterns with offsets, along straight and curved paths."),
+    TITLE(5, 50.0f, "Stroke Dashing", "Dash patterns along lines and curves."),
     TITLE(5, 80.0f, "Fill Gradients", "Linear and radial gradients computed in the pixel shader."),
 };
 

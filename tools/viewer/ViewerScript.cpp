@@ -38,9 +38,10 @@ bool ReadStep(const std::string& line, ScriptStep* step)
     {
         step->kind = ScriptStep::Drag;
         step->button = argument == "right" ? MouseButton::Right : MouseButton::Left;
+        step->control = argument == "ctrl-left";
         for (int32_t& p : step->points)
             words >> p;
-        return (argument == "right" || argument == "left") && !words.fail();
+        return (argument == "right" || argument == "left" || step->control) && !words.fail();
     }
     if (command == "wheel")
     {

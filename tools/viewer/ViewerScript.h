@@ -21,6 +21,7 @@ struct ScriptStep
     Kind kind = Key;
     uint32_t key = 0;                      // Key: the viewer's virtual-key code
     MouseButton button = MouseButton::Left; // Drag
+    bool control = false;                   // Drag: the control key held while the pointer moves
     int32_t points[4] = {0, 0, 0, 0};      // Drag: x0, y0, x1, y1
     int32_t wheel = 0;                     // Wheel: kWheelNotch away from the user, minus towards
     std::string name;                      // Shot

@@ -9,7 +9,9 @@
 //
 // Script lines (the end-to-end runs drive the real viewer with xdotool from the same file):
 //   key NAME                   Escape, space, Left, Right, r, t, w, F1
-//   drag right|left X0 Y0 X1 Y1   pointer to (X0, Y0), button down, to (X1, Y1), button up
+//   drag right|left|ctrl-left X0 Y0 X1 Y1
+//                              pointer to (X0, Y0), button down, to (X1, Y1), button up;
+//                              ctrl-left holds the control key from button down to button up
 //   wheel up|down              one notch
 //   shot NAME                  the frame after everything above
 #include "backends/gl/GlOffscreenEgl.h"
@@ -55,7 +57,7 @@ void Apply(const ScriptStep& step)
     case ScriptStep::Drag:
         HandleMouseMove(float(step.points[0]), float(step.points[1]), false);
         (void)HandleButtonDown(step.button);
-        HandleMouseMove(float(step.points[2]), float(step.points[3]), false);
+        HandleMouseMove(float(step.points[2]), float(step.points[3]), step.control);
         (void)HandleButtonUp(step.button);
         break;
     case ScriptStep::Wheel:

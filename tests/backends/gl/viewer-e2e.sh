@@ -96,9 +96,11 @@ while read -r command a b c d e; do
     drag)
       button=$([ "$a" = right ] && echo 3 || echo 1)
       xdotool mousemove "$b" "$c"; sleep 0.3
+      if [ "$a" = ctrl-left ]; then xdotool keydown ctrl; sleep 0.3; fi
       xdotool mousedown "$button"; sleep 0.3
       xdotool mousemove "$d" "$e"; sleep 0.3
-      xdotool mouseup "$button"; sleep 0.3 ;;
+      xdotool mouseup "$button"; sleep 0.3
+      if [ "$a" = ctrl-left ]; then xdotool keyup ctrl; sleep 0.3; fi ;;
     shot) shot "$a" ;;
     *) echo "unknown step: $command"; exit 1 ;;
   esac

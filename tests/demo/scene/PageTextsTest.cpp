@@ -156,7 +156,7 @@ TEST(PageTexts, SamplesCarryWhatTheirFeatureNeeds)
 
     // The nine mark pairs on the letters V, o, r, n: applied on the right, each mark on its own
     // dotted circle on the left.
-    const std::vector<uint32_t> marked = CodePoints(kPageSampleTexts[kSampleMarksOn].text);
+    const std::vector<uint32_t> marked = CodePoints(Plain(kPageSampleTexts[kSampleMarksOn].text).c_str());
     const std::vector<uint32_t> expected = {'V', 0x327, 0x304, 0x301, 'o', 0x30A, 'r', 0x320,
                                             0x30C, 0x308, 'n', 0x303, 0x33B};
     EXPECT_EQ(marked, expected);
@@ -167,7 +167,7 @@ TEST(PageTexts, SamplesCarryWhatTheirFeatureNeeds)
             circled.push_back(0x25CC);
         circled.push_back(code);
     }
-    EXPECT_EQ(CodePoints(kPageSampleTexts[kSampleMarksOff].text), circled);
+    EXPECT_EQ(CodePoints(Plain(kPageSampleTexts[kSampleMarksOff].text).c_str()), circled);
     EXPECT_EQ(kPageSampleTexts[kSampleMarksOn].fonts[0], kFontSerif);
     EXPECT_EQ(kPageSampleTexts[kSampleMarksOff].fonts[0], kFontSerif);
 
