@@ -20,9 +20,6 @@ constexpr uint32_t kStoryFlags = kFormatJustify | kFormatBidi | kFormatParagraph
 constexpr float kStoryX = -250.0f;
 constexpr float kStoryTop = -130.0f;
 constexpr float kStoryWidth = 520.0f;
-// Blocks the story page holds at most: each holds at most 65,536 vertices, so the page's
-// geometry stays bounded whatever the text (short lines fill a block's 256 lines with few bytes).
-constexpr int32_t kMaxStoryBlocks = 64;
 
 struct DecorativeRow
 {
