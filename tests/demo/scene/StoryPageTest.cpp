@@ -1,6 +1,8 @@
 // Page 6: the story split into wrapped blocks. Whatever ends a block (its 256 lines, its 65,536
 // vertices or the text engine's character limit), the next starts at the first character not
-// built, one line below, so that the blocks together draw every glyph of the story once.
+// built, one line below, so that the blocks together draw every glyph of the story once. A
+// story too long for the page's bounds is shown in part, as a story.txt of that part would be,
+// and one line on standard error says how much.
 #include "demo/DemoTestSupport.h"
 #include "demo/resources/StoryText.h"
 #include "demo/scene/DemoScene.h"
@@ -138,6 +140,11 @@ StoryBlocks BuildStory(const std::string* story, const std::string& expectedText
         if (i + 1 < blocks.GetCount())
         {
             EXPECT_GT(block.builtEnd, 0) << what;
+            if (size_t(position) > expectedText.size())
+            {
+                ADD_FAILURE() << what << " ends past the text expected";
+                break;
+            }
             const char last = expectedText[size_t(position - 1)];
             EXPECT_TRUE(last == ' ' || last == '\n') << what << " ends inside a word at byte " << position;
         }
