@@ -103,7 +103,7 @@ void ReportStoryShownInPart(int64_t shownBytes, int64_t fileBytes)
         return;
     gNoticeShownBytes = shownBytes;
     gNoticeFileBytes = fileBytes;
-    std::fprintf(stderr, "vorn-demo: story.txt is too long to show whole; the story page shows its first %lld of %lld bytes\n",
+    std::fprintf(stderr, "vorn-demo: the story page shows only the first %lld of the %lld bytes of story.txt\n",
                  static_cast<long long>(shownBytes), static_cast<long long>(fileBytes));
 }
 

@@ -374,9 +374,8 @@ TEST(StoryText, PartShownNoticeIsOneLineOnce)
     ReportStoryShownInPart(524281, 52428801);
     ReportStoryShownInPart(16384, 52428801);
     const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(printed,
-              "vorn-demo: story.txt is too long to show whole; the story page shows its first 524281 of 52428801 bytes\n"
-              "vorn-demo: story.txt is too long to show whole; the story page shows its first 16384 of 52428801 bytes\n");
+    EXPECT_EQ(printed, "vorn-demo: the story page shows only the first 524281 of the 52428801 bytes of story.txt\n"
+                       "vorn-demo: the story page shows only the first 16384 of the 52428801 bytes of story.txt\n");
 }
 
 } // namespace

@@ -248,8 +248,8 @@ TEST(StoryPage, ParagraphsPastTheLineLimitContinue)
 // bytes.
 std::string PartShownNotice(size_t shown, size_t file)
 {
-    return "vorn-demo: story.txt is too long to show whole; the story page shows its first " + std::to_string(shown) +
-           " of " + std::to_string(file) + " bytes\n";
+    return "vorn-demo: the story page shows only the first " + std::to_string(shown) + " of the " +
+           std::to_string(file) + " bytes of story.txt\n";
 }
 
 // A story of three times kMaxStoryBytes in paragraphs of plain sentences: the page shows the
