@@ -1,7 +1,7 @@
 #include "demo/resources/StoryText.h"
 
 #include "base/files/DiskFile.h"
-#include "demo/resources/FileBuffer.h"
+#include "base/text/Utf8.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +40,26 @@ const char kBuiltInStory[kBuiltInStoryLength + 1] =
 
 static_assert(sizeof kBuiltInStory == kBuiltInStoryLength + 1);
 
+// The last part-shown notice printed (-1: none yet).
+int64_t gNoticeShownBytes = -1;
+int64_t gNoticeFileBytes = -1;
+
+// How many of the length bytes read from the start of a longer text to keep: up to the last
+// line feed or space, so that no word is cut in two; without either, up to the last whole
+// character.
+int32_t CutStory(const char* text, int32_t length)
+{
+    for (int32_t i = length; i > 0; --i)
+    {
+        if (text[i - 1] == '\n' || text[i - 1] == ' ')
+            return i;
+    }
+    if (length == 0)
+        return 0;
+    const int32_t last = length - FindPrevUtf8Start(text + length, length < 4 ? length : 4);
+    return Utf8SequenceSize(text + last, 4) > length - last ? last : length;
+}
+
 } // namespace
 
 const char* GetBuiltInStoryText()
@@ -47,21 +67,27 @@ const char* GetBuiltInStoryText()
     return kBuiltInStory;
 }
 
-const char* LoadStoryText()
+const char* LoadStoryText(int64_t* fileBytes)
 {
+    if (fileBytes != nullptr)
+        *fileBytes = kBuiltInStoryLength;
     DiskFile disk;
     if (disk.Open("story.txt", kDiskFileRead) != kDiskFileOkay)
         return kBuiltInStory;
     const int64_t size = disk.GetSize();
-    char* text = size >= 0 && size < kMaxViewerFileSize ? static_cast<char*>(std::malloc(size_t(size) + 1)) : nullptr;
-    if (text == nullptr || (size != 0 && disk.Read(text, uint32_t(size)) != kDiskFileOkay))
+    // Only the part that can be shown is read, so a huge file costs no more than a long one.
+    const int32_t readBytes = size > kMaxStoryBytes ? kMaxStoryBytes : int32_t(size);
+    char* text = size >= 0 ? static_cast<char*>(std::malloc(size_t(readBytes) + 1)) : nullptr;
+    if (text == nullptr || (readBytes != 0 && disk.Read(text, uint32_t(readBytes)) != kDiskFileOkay))
     {
         // Not fatal: the page still has a story to show.
         std::fprintf(stderr, "vorn-demo: cannot read story.txt; showing the built-in story\n");
         std::free(text);
         return kBuiltInStory;
     }
-    text[size] = '\0';
+    text[size > readBytes ? CutStory(text, readBytes) : readBytes] = '\0';
+    if (fileBytes != nullptr)
+        *fileBytes = size;
     return text;
 }
 
@@ -69,6 +95,16 @@ void FreeStoryText(const char* text)
 {
     if (text != kBuiltInStory)
         std::free(const_cast<char*>(text));
+}
+
+void ReportStoryShownInPart(int64_t shownBytes, int64_t fileBytes)
+{
+    if (shownBytes == gNoticeShownBytes && fileBytes == gNoticeFileBytes)
+        return;
+    gNoticeShownBytes = shownBytes;
+    gNoticeFileBytes = fileBytes;
+    std::fprintf(stderr, "vorn-demo: the story page shows only the first %lld of the %lld bytes of story.txt\n",
+                 static_cast<long long>(shownBytes), static_cast<long long>(fileBytes));
 }
 
 } // namespace Vorn

@@ -104,10 +104,12 @@ void BuildStoryPage(SceneBuilder& builder)
     // Each block starts at the first character the previous one did not build, one line below
     // its last line, so nothing between blocks is lost whatever stopped a block (its line limit,
     // its vertex limit or the text engine's character limit).
-    const char* story = LoadStoryText();
+    int64_t fileBytes = 0;
+    const char* story = LoadStoryText(&fileBytes);
     const int32_t length = int32_t(std::strlen(story));
     int32_t position = 0;
     float y = kStoryTop;
+    int32_t blockCount = 0;
     do
     {
         TextBlock* block = builder.AddText(kPage, kFontStory, story + position, kStoryX, y, kLayoutWrapped, kStoryWidth);
@@ -115,7 +117,9 @@ void BuildStoryPage(SceneBuilder& builder)
             break;
         position += block->builtEnd;
         y += block->builtHeight;
-    } while (position < length);
+    } while (position < length && ++blockCount < kMaxStoryBlocks);
+    if (position < fileBytes)
+        ReportStoryShownInPart(position, fileBytes);
     FreeStoryText(story);
 }
 

@@ -52,6 +52,11 @@ inline void SetColor(float out[4], float r, float g, float b, float a)
 // The centre of the bounding box of the album's first picture; (0, 0) without pictures.
 void GetFirstPictureCenter(const AlbumResource* album, float center[2]);
 
+// Blocks the story page holds at most. Each holds at most 65,536 vertices, so the page's
+// geometry stays bounded whatever the text: story.txt is read only in part (kMaxStoryBytes),
+// and this bounds the blocks that short lines, 256 to a block, would otherwise multiply.
+constexpr int32_t kMaxStoryBlocks = 64;
+
 // The page builders, in the order the scene calls them. Those that load files return false
 // after a file could not be loaded (it has been reported).
 [[nodiscard]] bool BuildLogoPictures(SceneBuilder& builder); // pages 0-5, before any text

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace Vorn
@@ -319,6 +320,62 @@ TEST(StoryText, FileEmptyOrBuiltIn)
     const char* text = LoadStoryText();
     EXPECT_EQ(std::string(text), story);
     FreeStoryText(text);
+}
+
+// A file longer than kMaxStoryBytes is read only in part and cut after its last line feed or
+// space there; without either, before a character the limit cuts in two. The size of the whole
+// file is given back so that the page can tell how much it shows.
+TEST(StoryText, LongFilesAreReadInPartAndCutAtABreak)
+{
+    const size_t limit = size_t(kMaxStoryBytes);
+    std::string words;
+    while (words.size() < limit + 5000)
+        words += words.size() % 7 == 0 ? "far away\n" : "the old keeper ";
+    const std::string lastBreak = words.substr(0, words.find_last_of(" \n", limit - 1) + 1);
+    std::string twoByte = "a";
+    while (twoByte.size() < limit + 10)
+        twoByte += "\xC3\xA9"; // U+00E9: byte limit - 1 is a lead byte whose second byte lies past the limit
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"words", words, lastBreak},
+        {"exactly the limit", std::string(limit, 'x'), std::string(limit, 'x')},
+        {"one word past the limit", std::string(limit + 10, 'x'), std::string(limit, 'x')},
+        {"a character across the limit", twoByte, twoByte.substr(0, limit - 1)},
+    };
+    ScratchDirectory folder;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        folder.WriteText("story.txt", c.file);
+        int64_t fileBytes = -1;
+        const char* text = LoadStoryText(&fileBytes);
+        EXPECT_EQ(fileBytes, int64_t(c.file.size()));
+        EXPECT_TRUE(std::string(text) == c.shown) << std::strlen(text) << " bytes instead of " << c.shown.size();
+        FreeStoryText(text);
+    }
+    std::filesystem::remove("story.txt");
+    int64_t builtInBytes = -1;
+    const char* builtIn = LoadStoryText(&builtInBytes);
+    EXPECT_EQ(builtInBytes, int64_t(kBuiltInStoryLength));
+    FreeStoryText(builtIn);
+}
+
+// The notice that only part of the story is shown is one line, and a rebuilt scene showing the
+// same part of the same file does not repeat it.
+TEST(StoryText, PartShownNoticeIsOneLineOnce)
+{
+    testing::internal::CaptureStderr();
+    ReportStoryShownInPart(524281, 52428801);
+    ReportStoryShownInPart(524281, 52428801);
+    ReportStoryShownInPart(16384, 52428801);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "vorn-demo: the story page shows only the first 524281 of the 52428801 bytes of story.txt\n"
+                       "vorn-demo: the story page shows only the first 16384 of the 52428801 bytes of story.txt\n");
 }
 
 } // namespace

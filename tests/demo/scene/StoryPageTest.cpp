@@ -1,9 +1,12 @@
 // Page 6: the story split into wrapped blocks. Whatever ends a block (its 256 lines, its 65,536
 // vertices or the text engine's character limit), the next starts at the first character not
-// built, one line below, so that the blocks together draw every glyph of the story once.
+// built, one line below, so that the blocks together draw every glyph of the story once. A
+// story too long for the page's bounds is shown in part, as a story.txt of that part would be,
+// and one line on standard error says how much.
 #include "demo/DemoTestSupport.h"
 #include "demo/resources/StoryText.h"
 #include "demo/scene/DemoScene.h"
+#include "demo/scene/SceneBuilder.h"
 #include "demo/scene/SceneChecks.h"
 #include "demo/scene/SceneTestData.h"
 #include "renderer/shader/RenderFlags.h"
@@ -84,7 +87,16 @@ struct StoryBlocks
     std::vector<int32_t> starts; // byte offset of each block's text in the story
     std::vector<float> ys;
     uint64_t vertices = 0;
+    uint64_t allocatedVertices = 0;
+    uint64_t digest = 14695981039346656037u; // FNV-1a of every block's counts, vertices and indices
 };
+
+void AddToDigest(uint64_t& digest, const void* data, size_t size)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i)
+        digest = (digest ^ bytes[i]) * 1099511628211u;
+}
 
 // Builds a scene with story.txt holding story (none when null) and checks its story blocks:
 // font 11, x -250, width 520; each starting where the previous one stopped, one line below it;
@@ -114,12 +126,25 @@ StoryBlocks BuildStory(const std::string* story, const std::string& expectedText
         result.starts.push_back(position);
         result.ys.push_back(y);
         result.vertices += block.drawState.vertexCount[0];
+        result.allocatedVertices += block.drawState.allocatedVertices;
+        const DrawState& state = block.drawState;
+        AddToDigest(result.digest, &block.model, sizeof block.model);
+        AddToDigest(result.digest, state.vertexCount, sizeof state.vertexCount);
+        AddToDigest(result.digest, state.indexCount, sizeof state.indexCount);
+        AddToDigest(result.digest, state.firstIndex, sizeof state.firstIndex);
+        AddToDigest(result.digest, state.vertices.data(), state.vertices.size());
+        AddToDigest(result.digest, state.indices.data(), state.indices.size());
         position += block.builtEnd;
         y += block.builtHeight;
         // A block that is not the last ends after a break character: no word is cut in two.
         if (i + 1 < blocks.GetCount())
         {
             EXPECT_GT(block.builtEnd, 0) << what;
+            if (size_t(position) > expectedText.size())
+            {
+                ADD_FAILURE() << what << " ends past the text expected";
+                break;
+            }
             const char last = expectedText[size_t(position - 1)];
             EXPECT_TRUE(last == ' ' || last == '\n') << what << " ends inside a word at byte " << position;
         }
@@ -217,6 +242,55 @@ TEST(StoryPage, ParagraphsPastTheLineLimitContinue)
     const std::string first = story.substr(0, size_t(blocks.starts[1]));
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 128);
     EXPECT_EQ(blocks.vertices, expected);
+}
+
+// The line the viewer prints when it shows only the first shown bytes of a story.txt of file
+// bytes.
+std::string PartShownNotice(size_t shown, size_t file)
+{
+    return "vorn-demo: the story page shows only the first " + std::to_string(shown) + " of the " +
+           std::to_string(file) + " bytes of story.txt\n";
+}
+
+// A story of three times kMaxStoryBytes in paragraphs of plain sentences: the page shows the
+// part that was read, cut after a space or line feed near the limit, exactly as it shows a
+// story.txt holding only that part, and says so in one line.
+TEST(StoryPage, LargeStoryShowsItsFirstPartAndSaysSo)
+{
+    std::string story;
+    for (uint32_t p = 0; story.size() < 3 * size_t(kMaxStoryBytes); ++p)
+        story += Words(40 + int32_t(p % 90), p) + ".\n";
+    // The part read, cut after its last space or line feed: every word shown is whole.
+    const std::string shown = story.substr(0, story.find_last_of(" \n", size_t(kMaxStoryBytes) - 1) + 1);
+    ASSERT_GT(shown.size(), size_t(kMaxStoryBytes) - 16); // the words have at most 9 letters
+    testing::internal::CaptureStderr();
+    const StoryBlocks large = BuildStory(&story, shown);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), PartShownNotice(shown.size(), story.size()));
+    EXPECT_LT(large.starts.size(), size_t(kMaxStoryBlocks));
+    testing::internal::CaptureStderr();
+    const StoryBlocks part = BuildStory(&shown, shown);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(large.starts, part.starts);
+    EXPECT_EQ(large.digest, part.digest);
+    EXPECT_EQ(large.vertices, ExpectedVertices(shown));
+}
+
+// Lines of a few bytes fill a block's 256 lines with little text: the page stops after
+// kMaxStoryBlocks blocks, well inside the bytes read, and says how much it shows.
+TEST(StoryPage, ShortLinesStopAtTheBlockLimit)
+{
+    std::string story;
+    for (int32_t i = 1; i <= 256 * kMaxStoryBlocks + 1000; ++i)
+        story += "Line " + std::to_string(i) + "\n";
+    ASSERT_LT(story.size(), size_t(kMaxStoryBytes));
+    size_t shown = 0;
+    for (int32_t i = 0; i < 256 * kMaxStoryBlocks; ++i)
+        shown = story.find('\n', shown) + 1;
+    testing::internal::CaptureStderr();
+    const StoryBlocks blocks = BuildStory(&story, story.substr(0, shown));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), PartShownNotice(shown, story.size()));
+    EXPECT_EQ(blocks.starts.size(), size_t(kMaxStoryBlocks));
+    EXPECT_LE(blocks.allocatedVertices, uint64_t(kMaxStoryBlocks) * 65536u);
 }
 
 } // namespace
