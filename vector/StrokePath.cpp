@@ -340,6 +340,21 @@ void DrawDashes(const SegmentCall& call, const StrokeStyle& style, int32_t n, co
     }
 }
 
+// How many curves at the front of the subpath (or at its back) have degenerate frames, when a
+// curve with a direction lies beyond them; 0 when none does, so that a subpath of only such
+// curves is drawn as it stands.
+int32_t CountShortEndCurves(int32_t n, const QuadraticBezier2* curves, float halfWidth, bool fromBack)
+{
+    for (int32_t k = 0; k < n; ++k)
+    {
+        StrokeFrame frame;
+        PrepareStrokeCurve(curves[fromBack ? n - 1 - k : k], halfWidth, &frame);
+        if (!frame.degenerate)
+            return k;
+    }
+    return 0;
+}
+
 } // namespace
 
 TrimmedSubpath TrimStrokeSubpath(int32_t curveCount, const QuadraticBezier2* curves)
@@ -381,7 +396,6 @@ void BuildStrokePath(const StrokeStyle& style, uint32_t flags, int32_t curveCoun
         return; // a stroke of no width draws nothing
     EnsureVectorWriters();
     const QuadraticBezier2* path = curves + trimmed.first;
-    const int32_t n = std::min(trimmed.count, kMaxStrokeCurves);
 
     SegmentCall call;
     call.build = geometryBuilderTable.strokeSegment[StrokeVariant(curveTexture->format, geometry)];
@@ -393,18 +407,36 @@ void BuildStrokePath(const StrokeStyle& style, uint32_t flags, int32_t curveCoun
     call.curveTexture = curveTexture;
     call.write = write;
 
+    int32_t n = std::min(trimmed.count, kMaxStrokeCurves);
+    bool closed = (flags & kStrokeClosed) != 0 && path[0].p0 == path[n - 1].p2;
+
+    // An open subpath runs from where it first moves to where it last moves: pieces too short to
+    // give a direction draw nothing, so the caps go on the first and last pieces that have one.
+    // (Left in, the first would take no cap and the next piece would join the frame standing
+    // before the subpath, which is its last curve's; the last would leave its cap pointing
+    // nowhere.) The dash pattern still starts at the subpath's start.
+    StrokeStyle patternStyle = style;
+    if (!closed)
+    {
+        const int32_t skipped = CountShortEndCurves(n, path, halfWidth, false);
+        for (int32_t k = 0; k < skipped; ++k)
+            patternStyle.dashOffset += CalcArcLength(path[k]);
+        path += skipped;
+        n -= skipped;
+        n -= CountShortEndCurves(n, path, halfWidth, true);
+    }
+
     FrameRing ring;
     PrepareStrokeCurve(path[n - 1], halfWidth, &ring.frames[0]);
     PrepareStrokeCurve(path[0], halfWidth, &ring.frames[1]);
-    bool closed = (flags & kStrokeClosed) != 0 && path[0].p0 == path[n - 1].p2;
 
     float period = 0.0f;
     DashWorkspace* w = dashWorkspace ? dashWorkspace : &defaultDashWorkspace;
-    if (ReadDashPeriod(style, &period) && SetUpDashes(style, period, n, path, w))
+    if (ReadDashPeriod(patternStyle, &period) && SetUpDashes(patternStyle, period, n, path, w))
     {
         // A closed subpath stays joined over its start only when it begins and ends in a dash.
         closed = closed && (w->entryIndex[0] & 1) == 0 && (w->entryIndex[n] & 1) == 0;
-        DrawDashes(call, style, n, path, closed, *w, ring);
+        DrawDashes(call, patternStyle, n, path, closed, *w, ring);
         return;
     }
     DrawSolid(call, n, path, closed ? 0 : style.capType, ring);

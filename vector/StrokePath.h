@@ -27,9 +27,11 @@ int32_t FindStrokeSubpath(int32_t curveCount, const QuadraticBezier2* curves);
 
 // Strokes one subpath (at most kMaxStrokeCurves curves of it after trimming) into the curve
 // texture and the geometry through the stroke members of geometryBuilderTable chosen by their
-// formats. With write clear only the cursors move (a counting run passes a texture without
-// texel data). A null workspace means the static default, used only by dashed strokes. Reports
-// nothing; the public stroke operations check sizes and report.
+// formats. An open subpath's caps go on its first and last curves that have a direction (see
+// PrepareStrokeCurve); shorter curves before and after them draw nothing. With write clear only
+// the cursors move (a counting run passes a texture without texel data). A null workspace means
+// the static default, used only by dashed strokes. Reports nothing; the public stroke
+// operations check sizes and report.
 void BuildStrokePath(const StrokeStyle& style, uint32_t flags, int32_t curveCount, const QuadraticBezier2* curves,
     TextureBuffer* curveTexture, GeometryBuffer* geometry, DashWorkspace* dashWorkspace, bool write);
 

@@ -278,6 +278,45 @@ TEST_F(SvgStrokeRenderTest, NearReversalsStayInTheirStroke)
     }
 }
 
+// Open paths whose first or last piece is too short for the stroker to give a direction (within
+// 2^-11 of the path's larger extent from its start): an arch whose cubic has a short first control
+// arm pointing away from the bend (its first quadratic is tiny), the same before a smooth cubic,
+// a tiny line before an arch, and a wide line between two tiny ones; solid and dashed. The stroke
+// starts and ends with the caps asked for where the path first and last moves, and nothing is
+// drawn between the path's two ends.
+TEST_F(SvgStrokeRenderTest, ShortEndPiecesTakeTheCaps)
+{
+    const Case cases[] = {
+        {"a cubic with a short first arm", R"svg(<path d="M40 200 C40 200.23 60 100 216 200"/>)svg"},
+        {"the short arm, square caps, dashed", R"svg(<path d="M40 200 C40 200.23 60 100 216 200"
+            stroke-linecap="square" stroke-dasharray="31 9" stroke-dashoffset="5"/>)svg"},
+        {"the short arm before a smooth cubic", R"svg(<path d="M60 210 C60 210.12 70 150 128 150 S200 60 216 40"
+            stroke-linejoin="round" stroke-linecap="round"/>)svg"},
+        {"the short arm before a smooth cubic, dashed", R"svg(<path d="M60 210 C60 210.12 70 150 128 150
+            S200 60 216 40" stroke-linejoin="round" stroke-linecap="round" stroke-dasharray="40 12"/>)svg"},
+        {"a tiny first line", R"svg(<path d="M40 200 l0.05 0 Q128 40 216 200"/>)svg"},
+        {"a tiny first line, square caps, mitred", R"svg(<path d="M40 200 l0.05 0 Q128 40 216 200"
+            stroke-linecap="square" stroke-linejoin="miter"/>)svg"},
+        {"a tiny first line, round caps, dashed", R"svg(<path d="M40 200 l0.05 0 Q128 40 216 200"
+            stroke-linecap="round" stroke-dasharray="25 15"/>)svg"},
+        {"a wide line between tiny ones, square caps", R"svg(<path d="M40 100 l0.05 0 H200 l0.05 0"
+            stroke-width="24" stroke-linecap="square"/>)svg"},
+        {"a wide line between tiny ones, round caps, bevels", R"svg(<path d="M40 100 l0.05 0 H200 l0.05 0"
+            stroke-width="24" stroke-linecap="round" stroke-linejoin="bevel"/>)svg"},
+        {"a wide dashed line between tiny ones", R"svg(<path d="M40 100 l0.05 0 H200 l0.05 0"
+            stroke-width="24" stroke-linecap="square" stroke-dasharray="50 20"/>)svg"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256">)"
+                          R"(<g fill="none" stroke="#000" stroke-width="3.75">)";
+        svg.append(c.body).append("</g></svg>");
+        const Comparison result = Render(svg, 256, 256);
+        std::printf("%-45s %s\n", c.name, result.Text().c_str());
+        ExpectAgreement(result, c.name);
+    }
+}
+
 // The strokes of a picture alone: every fill becomes none (also the default, from the svg
 // element), so that filled shapes do not hide where the strokes are drawn.
 std::string StrokesOnly(const std::string& svg)
