@@ -111,7 +111,7 @@ int32_t MatchSequenceRule(const FontBlock* font, const GlyphRecord* glyph, uint3
     {
         // Most rules fail on their feature bits or on their first input item, so those two are
         // tested before the rest of the rule is decoded.
-        if ((rule[0] & mask) == 0)
+        if ((rule[0] & mask & 0xFFFF) == 0)
             continue;
         const uint32_t counts = rule[1];
         const uint32_t inputCount = counts & 0xFF;

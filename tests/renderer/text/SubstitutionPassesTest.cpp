@@ -384,6 +384,24 @@ TEST_F(FractionForms, InlineObjectsAreNeverLookedUp)
 }
 
 
+TEST_F(SubstitutionPasses, MaskBitsAboveTheSixteenFeaturesMatchNoRule)
+{
+    // A rule's first word holds its length in its high half: a mask with bits there matches
+    // only through the sixteen feature bits.
+    FontBuilder b;
+    const int32_t f = AddTextGlyph(b, 'f');
+    const int32_t i = AddTextGlyph(b, 'i');
+    const int32_t fi = AddTextGlyph(b);
+    b.AddRule(f, kLigatureComp, kRuleLigature, {uint32_t(i)}, {}, {}, fi);
+    Use(b);
+    const GlyphEntry input[2] = {{uint32_t(i), 1, 1, 0, 0, 0}, {kTerminatorGlyph, 2, 1, 0, 0, 0}};
+    const GlyphRecord* owner = GetGlyphRecord(slot.font, f);
+    int32_t consumed = -1;
+    EXPECT_EQ(MatchSequenceRule(slot.font, owner, 0, 0xFFFF0000u, input, nullptr, 0, consumed), 0);
+    EXPECT_EQ(MatchSequenceRule(slot.font, owner, 0, 0xFFFF0000u | kLigatureComp, input, nullptr, 0, consumed), fi);
+    EXPECT_EQ(consumed, 1);
+}
+
 // The sequence passes written the plain way, as a reference for the engine's, which visit only
 // the entries whose glyphs own rules of the pass and remember repeated misses: every entry is
 // read and every rule of its glyph tried through MatchSequenceRule.
