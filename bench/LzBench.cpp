@@ -20,11 +20,15 @@ namespace
 using Bytes = std::vector<uint8_t>;
 constexpr size_t kBlockBytes = 1 << 20;
 
+// An icon's block: what vorn-compile compresses for a small picture.
+constexpr size_t kSmallBlockBytes = 1024;
+
 const Bytes& Block(int64_t kind)
 {
     static const Bytes curves = Vorn::TestSupport::MakeCurveTexelBlock(1, kBlockBytes);
     static const Bytes bands = Vorn::TestSupport::MakeBandTexelBlock(2, kBlockBytes);
-    return kind == 0 ? curves : bands;
+    static const Bytes small(curves.begin(), curves.begin() + kSmallBlockBytes);
+    return kind == 0 ? curves : kind == 1 ? bands : small;
 }
 
 Bytes VornPack(const Bytes& input)
@@ -128,9 +132,11 @@ void Lz4Decompress(benchmark::State& state)
     state.counters["ratio"] = double(packed.size()) / double(input.size());
 }
 
-// Argument 0: curve texels, 1: band texels.
+// Argument 0: curve texels, 1: band texels, 2: the first kilobyte of the curve texels.
 BENCHMARK(VornCompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Lz4Compress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(VornCompress)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Lz4Compress)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VornDecompress)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Lz4Decompress)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -3,7 +3,10 @@
 // and Latin text, against HarfBuzz shaping the same texts with the same TrueType font
 // (positions only, one shaping run per text). Our font is the same TrueType font converted by
 // the font converter (every glyph compiled, its 'kern' pairs kept).
-// Reported: glyphs per second for both, and "vs_harfbuzz", our rate over HarfBuzz's.
+// Reported: glyphs per second for both, and "vs_harfbuzz", our rate over HarfBuzz's; and
+// "layout_hash", a hash of every glyph entry, line record, vertex and index of our run, so that
+// two builds can be shown to lay the texts out identically (compare it with
+// --benchmark_format=json, which prints it whole).
 #include "renderer/data/DataFileValidate.h"
 #include "renderer/data/FontFile.h"
 #include "renderer/text/LineBreaking.h"
@@ -132,6 +135,16 @@ struct Pipeline
     std::vector<LineRecord> lines = std::vector<LineRecord>(4096);
     std::vector<uint8_t> vertices;
     std::vector<uint8_t> indices;
+    bool hashing = false;
+    uint32_t hash = 2166136261u;
+
+    // FNV-1a over the bytes.
+    void Hash(const void* data, size_t size)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 16777619u;
+    }
 
     // Glyph entries laid out.
     int64_t Run(const BenchFont& font, const std::vector<std::string>& chunks, bool bidi)
@@ -171,6 +184,13 @@ struct Pipeline
             BuildTextLines(*layout, 1, &font.slot, 0, lineCount, lines.data(), position, 600.0f, &buffer, nullptr,
                            nullptr);
             benchmark::DoNotOptimize(vertices.data());
+            if (hashing)
+            {
+                Hash(layout->glyphs, sizeof(GlyphEntry) * size_t(layout->glyphCount + 1));
+                Hash(lines.data(), sizeof(LineRecord) * size_t(lineCount));
+                Hash(vertices.data(), size_t(vertexCount) * VertexSize(buffer));
+                Hash(indices.data(), size_t(triangleCount) * 3 * IndexSize(buffer));
+            }
         }
         return glyphs;
     }
@@ -250,6 +270,9 @@ void RunPipeline(benchmark::State& state, const BenchText& text)
     state.counters["glyphs_per_s"] = double(glyphs) / ours;
     state.counters["harfbuzz_glyphs_per_s"] = double(shaped) / peer;
     state.counters["vs_harfbuzz"] = (double(glyphs) / ours) / (double(shaped) / peer);
+    pipeline.hashing = true;
+    pipeline.Run(text.font, text.chunks, text.bidi);
+    state.counters["layout_hash"] = double(pipeline.hash);
     state.SetBytesProcessed(state.iterations() * int64_t(text.text.size()));
 }
 

@@ -24,11 +24,30 @@ struct MatchNode
     uint32_t position; // kNone while the node is empty
 };
 
-// The compressor's work state: chains of positions with the same key, newest first.
+// The compressor's work state: chains of positions with the same key, newest first. Slot
+// p mod 32768 of a position p below the input length is below the length too, so an input
+// shorter than the window needs only one node per byte: a small block does not pay for
+// setting up the whole window.
 struct MatchTables
 {
-    MatchNode nodes[kWindowSize];
-    uint32_t heads[kKeyCount];
+    explicit MatchTables(uint32_t length)
+        : nodeCount(length < kWindowSize ? length : kWindowSize), nodes(new (std::nothrow) MatchNode[nodeCount]),
+          heads(new (std::nothrow) uint32_t[kKeyCount])
+    {
+        if (!nodes || !heads)
+            return;
+        for (uint32_t i = 0; i < nodeCount; ++i)
+            nodes[i] = {kNone, kNone, kNone};
+        for (uint32_t i = 0; i < kKeyCount; ++i)
+            heads[i] = kNone;
+    }
+
+    // False when the memory could not be had.
+    [[nodiscard]] bool Ready() const { return nodes && heads; }
+
+    uint32_t nodeCount;
+    std::unique_ptr<MatchNode[]> nodes;
+    std::unique_ptr<uint32_t[]> heads;
 };
 
 // The first byte and the high four bits of the second.
@@ -255,14 +274,10 @@ uint32_t CompressBlock(const uint8_t* input, uint32_t length, uint8_t* output)
 {
     if (length <= 3)
         return 0;
-    std::unique_ptr<MatchTables> tables(new (std::nothrow) MatchTables);
-    if (!tables)
+    MatchTables tables(length);
+    if (!tables.Ready())
         return 0;
-    for (MatchNode& node : tables->nodes)
-        node = {kNone, kNone, kNone};
-    for (uint32_t& head : tables->heads)
-        head = kNone;
-    InsertMatchNode(*tables, input, 0);
+    InsertMatchNode(tables, input, 0);
 
     uint32_t b = 1;
     uint32_t c = 0;
@@ -278,10 +293,10 @@ uint32_t CompressBlock(const uint8_t* input, uint32_t length, uint8_t* output)
         uint32_t bestDistance = 1;
         if (run != r)
         {
-            uint32_t node = tables->heads[MatchKey(input, b)];
+            uint32_t node = tables.heads[MatchKey(input, b)];
             for (uint32_t walked = 0; node != kNone && walked < kChainWalkLimit; ++walked)
             {
-                const MatchNode& n = tables->nodes[node];
+                const MatchNode& n = tables.nodes[node];
                 node = n.next;
                 // Worth (length less its length bytes) never falls as the length grows, so
                 // only a candidate longer than the best can replace it: one that differs at
@@ -314,13 +329,13 @@ uint32_t CompressBlock(const uint8_t* input, uint32_t length, uint8_t* output)
             o += written;
             uint32_t inserted = best < r - 4 ? best : r - 4;
             for (uint32_t i = 0; i < inserted; ++i)
-                InsertMatchNode(*tables, input, b + i);
+                InsertMatchNode(tables, input, b + i);
             b += best;
             c = b;
         }
         else
         {
-            InsertMatchNode(*tables, input, b);
+            InsertMatchNode(tables, input, b);
             ++b;
         }
     }

@@ -25,18 +25,6 @@ const void* FindChunk(const FontBlock* font, uint32_t tag)
     return nullptr;
 }
 
-int32_t LookupGlyph(const FontBlock* font, uint32_t code)
-{
-    const int32_t page = int32_t(code >> 8);
-    if (page >= font->pageCount)
-        return 0;
-    const int16_t index = GetFontTable<int16_t>(font, font->pageIndexOffset)[page];
-    if (index < 0)
-        return 0;
-    const int32_t glyph = GetFontTable<int32_t>(font, font->pageTableOffset)[index * 256 + (code & 0xFF)];
-    return glyph >= 0 && glyph < font->glyphRecordCount ? glyph : 0;
-}
-
 uint32_t GetGlyphCurveCount(const FontBlock* font, int32_t glyph)
 {
     return GetGlyphRecord(font, glyph)->curveCount;
@@ -118,14 +106,26 @@ uint32_t KernMatches(const KernPair* pairs, __m128i key)
     return low | high << 4;
 }
 
+// Bit 2k of the mask (k = 0 to 7) is set when pair k of the eight from pairs has the key as
+// its previous glyph: the four comparisons are narrowed to one byte per 32-bit lane, and the
+// bytes of the previous-glyph lanes are the even ones.
+uint32_t KernMatches8(const KernPair* pairs, __m128i key)
+{
+    const __m128i* p = reinterpret_cast<const __m128i*>(pairs);
+    const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(p), key);
+    const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), key);
+    const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(p + 2), key);
+    const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(p + 3), key);
+    const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+    return uint32_t(_mm_movemask_epi8(bytes)) & 0x5555u;
+}
+
 } // namespace
 
-float LookupKerning(const FontBlock* font, const GlyphRecord* glyph, int32_t previousGlyph)
+float FindKernPair(const KernPair* pairs, uint32_t count, int32_t previousGlyph)
 {
-    const KernPair* pairs = GetFontTable<KernPair>(font, font->kernTableOffset) + ListFirst20(glyph->kernList);
-    const uint32_t count = ListCount20(glyph->kernList);
     // Every pen walk looks the pair up for every glyph, and most lists hold no match: compare
-    // four pairs at a time and branch once per four. The first match in list order wins.
+    // eight pairs at a time and branch once per eight. The first match in list order wins.
     if (count < 4)
     {
         for (uint32_t i = 0; i < count; ++i)
@@ -136,19 +136,29 @@ float LookupKerning(const FontBlock* font, const GlyphRecord* glyph, int32_t pre
         return 0.0f;
     }
     const __m128i key = _mm_set1_epi32(previousGlyph);
-    uint32_t i = 0;
-    for (; i + 4 <= count; i += 4)
+    if (count < 8)
     {
-        const uint32_t mask = KernMatches(pairs + i, key);
+        // Two groups of four that overlap where the count is below eight: a match in the
+        // second group is looked for only when the first has none, so the first match wins.
+        uint32_t mask = KernMatches(pairs, key);
+        if (mask != 0)
+            return pairs[uint32_t(std::countr_zero(mask)) / 2].value;
+        mask = KernMatches(pairs + count - 4, key);
+        return mask != 0 ? pairs[count - 4 + uint32_t(std::countr_zero(mask)) / 2].value : 0.0f;
+    }
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const uint32_t mask = KernMatches8(pairs + i, key);
         if (mask != 0)
             return pairs[i + uint32_t(std::countr_zero(mask)) / 2].value;
     }
     if (i < count)
     {
-        // The last four pairs: those before i did not match, so the first match among them
+        // The last eight pairs: those before i did not match, so the first match among them
         // is the first of the tail.
-        i = count - 4;
-        const uint32_t mask = KernMatches(pairs + i, key);
+        i = count - 8;
+        const uint32_t mask = KernMatches8(pairs + i, key);
         if (mask != 0)
             return pairs[i + uint32_t(std::countr_zero(mask)) / 2].value;
     }

@@ -37,8 +37,18 @@ inline const GlyphRecord* GetOutlineGlyphRecord(const FontBlock* font, int32_t g
 const void* FindChunk(const FontBlock* font, uint32_t tag);
 
 // The glyph of a code point through the character map; 0 for an unmapped code and for a map
-// entry outside the glyph table.
-int32_t LookupGlyph(const FontBlock* font, uint32_t code);
+// entry outside the glyph table. Inline: glyph mapping calls it for every character.
+inline int32_t LookupGlyph(const FontBlock* font, uint32_t code)
+{
+    const int32_t page = int32_t(code >> 8);
+    if (page >= font->pageCount)
+        return 0;
+    const int16_t index = GetFontTable<int16_t>(font, font->pageIndexOffset)[page];
+    if (index < 0)
+        return 0;
+    const int32_t glyph = GetFontTable<int32_t>(font, font->pageTableOffset)[index * 256 + (code & 0xFF)];
+    return glyph >= 0 && glyph < font->glyphRecordCount ? glyph : 0;
+}
 
 uint32_t GetGlyphCurveCount(const FontBlock* font, int32_t glyph);
 
@@ -54,8 +64,19 @@ uint32_t ExtractGlyphCurves(const FontBlock* font, int32_t glyph, const DataFile
 // entries only for stylisticSet); 0 when the glyph or a replacement lies outside the table.
 int32_t ResolveGlyphSubstitution(const FontBlock* font, int32_t glyph, uint32_t featureMask, uint32_t stylisticSet);
 
+// The value of the first of count pairs whose previous glyph is previousGlyph; 0 when none is.
+float FindKernPair(const KernPair* pairs, uint32_t count, int32_t previousGlyph);
+
 // The kerning between previousGlyph and the glyph of the record, unscaled em units; 0 when
-// its list names no pair for previousGlyph.
-float LookupKerning(const FontBlock* font, const GlyphRecord* glyph, int32_t previousGlyph);
+// its list names no pair for previousGlyph. Inline: every pen walk asks it for every glyph,
+// and many glyphs (the space among them) have no pairs at all.
+inline float LookupKerning(const FontBlock* font, const GlyphRecord* glyph, int32_t previousGlyph)
+{
+    const uint32_t list = glyph->kernList;
+    if (ListCount20(list) == 0)
+        return 0.0f;
+    return FindKernPair(GetFontTable<KernPair>(font, font->kernTableOffset) + ListFirst20(list), ListCount20(list),
+                        previousGlyph);
+}
 
 } // namespace Vorn

@@ -4,6 +4,8 @@
 #include "renderer/text/SubstitutionPasses.h"
 #include "renderer/unicode/UnicodeTables.h"
 
+#include <algorithm>
+
 namespace Vorn
 {
 namespace
@@ -27,6 +29,15 @@ GlyphEntry MakeEntry(uint32_t glyph, uint8_t flags, int32_t character, uint8_t s
                      int32_t runIndex)
 {
     return {uint32_t(flags) << 24 | glyph, character, 1, slot, uint8_t(formatIndex), uint8_t(runIndex)};
+}
+
+// The slots of a row that are tried: those before the first index at or above the font count.
+int32_t UsableRowLength(const FontRow& row, int32_t fontCount)
+{
+    int32_t k = 0;
+    while (k < row.count && row.slots[k] < fontCount)
+        ++k;
+    return k;
 }
 
 } // namespace
@@ -62,10 +73,19 @@ void MapGlyphs(TextLayout& layout, int32_t fontCount, const FontSlot* fonts, con
     const int32_t missingGlyph = format->missingGlyph > 0 ? format->missingGlyph : 0;
     const bool alternateAdvance = (format->flags & kFormatAlternateAdvance) != 0;
     FontRow row = FindFontRow(map, format->font);
+    int32_t rowLength = UsableRowLength(row, fontCount);
     FormatMasks masks = GetFormatMasks(*format);
     FormatMasks maskUnion = masks;
     uint16_t propertyUnion = 0;
     uint32_t ruleUnion = 0; // nonzero when some mapped glyph may own sequence rules
+    // The entries where each sequence pass may match, marked while mapping, so that the
+    // passes visit those alone; valid while every entry is one character's mapped glyph.
+    RuleFeatureCache ruleFeatures;
+    MappedRuleCandidates candidates;
+    bool candidatesValid = true;
+    const int32_t candidateWords = (std::min(layout.characterCount, kMaxLayoutGlyphs) >> 6) + 1;
+    std::fill_n(candidates.comp, candidateWords, uint64_t(0));
+    std::fill_n(candidates.other, candidateWords, uint64_t(0));
 
     int32_t formatIndex = 0;
     int32_t runIndex = 0;
@@ -83,6 +103,7 @@ void MapGlyphs(TextLayout& layout, int32_t fontCount, const FontSlot* fonts, con
             maskUnion.ligatures |= masks.ligatures;
             maskUnion.alternates |= masks.alternates;
             row = FindFontRow(map, format->font);
+            rowLength = UsableRowLength(row, fontCount);
         }
         if ((flags & kStyleNewRun) != 0 && runIndex + 1 < kLayoutRunRoom)
             ++runIndex;
@@ -102,7 +123,7 @@ void MapGlyphs(TextLayout& layout, int32_t fontCount, const FontSlot* fonts, con
         if (glyph == 0)
         {
             int32_t chosen = -1;
-            for (int32_t k = 0; k < row.count && row.slots[k] < fontCount; ++k)
+            for (int32_t k = 0; k < rowLength; ++k)
             {
                 glyph = LookupGlyph(fonts[row.slots[k]].font, c.codePoint);
                 if (glyph != 0)
@@ -135,11 +156,21 @@ void MapGlyphs(TextLayout& layout, int32_t fontCount, const FontSlot* fonts, con
         {
             // The parts' own records are not read here: assume they may own rules.
             ruleUnion = ~0u;
+            candidatesValid = false;
             const int32_t* table = GetFontTable<int32_t>(font, font->decompositionTableOffset) +
                                    ListFirst24(decomposition);
             for (int32_t k = 0; k < parts; ++k)
                 glyphs[count++] = MakeEntry(uint32_t(table[k]), k == 0 ? flags : 0, i, slot, formatIndex, runIndex);
             continue;
+        }
+        if (record->ruleList != 0 && candidatesValid)
+        {
+            const uint32_t features = ruleFeatures.Features(font, slot, uint32_t(glyph)) & masks.ligatures;
+            const uint64_t bit = uint64_t(1) << (count & 63);
+            if ((features & kLigatureComp) != 0)
+                candidates.comp[count >> 6] |= bit;
+            if ((features & ~kLigatureComp) != 0)
+                candidates.other[count >> 6] |= bit;
         }
         glyphs[count++] = MakeEntry(uint32_t(glyph), flags, i, slot, formatIndex, runIndex);
     }
@@ -152,22 +183,36 @@ void MapGlyphs(TextLayout& layout, int32_t fontCount, const FontSlot* fonts, con
     {
         ApplyAlternateAdvanceForms(layout, fonts, count);
         ruleUnion = ~0u;
+        candidatesValid = false;
     }
     if ((propertyUnion & (kCharJoinNext | kCharJoinPrevious)) != 0)
     {
         ApplyJoiningForms(layout, fonts, count);
         ruleUnion = ~0u;
+        candidatesValid = false;
     }
     if ((maskUnion.alternates & kAlternateFraction) != 0)
     {
         ApplyFractionForms(layout, fonts, count);
         ruleUnion = ~0u;
+        candidatesValid = false;
     }
     if (maskUnion.ligatures != 0 && ruleUnion == 0)
     {
         // No glyph owns a rule, so nothing merges: the passes would only count each entry's
         // characters.
         CountEntryCharacters(layout, count);
+    }
+    else if (maskUnion.ligatures != 0 && candidatesValid)
+    {
+        // The second pass may visit the marked entries alone only when the first changed
+        // nothing: otherwise the entries have moved or hold other glyphs.
+        bool changed = false;
+        count = ApplyMappedSequenceRules(layout, fonts, kLigatureComp, candidates.comp, count, changed);
+        glyphs[count] = terminator;
+        count = changed ? ApplySequenceRules(layout, fonts, ~kLigatureComp)
+                        : ApplyMappedSequenceRules(layout, fonts, ~kLigatureComp, candidates.other, count, changed);
+        glyphs[count] = terminator;
     }
     else if (maskUnion.ligatures != 0)
     {

@@ -3,6 +3,9 @@
 #include "renderer/data/FontFile.h"
 #include "renderer/unicode/UnicodeTables.h"
 
+#include <bit>
+#include <cstring>
+
 namespace Vorn
 {
 namespace
@@ -80,6 +83,23 @@ int32_t FindExactSubstitution(const FontBlock* font, int32_t glyph, uint32_t key
     return glyph;
 }
 
+uint32_t RuleFeatureCache::Fill(const FontBlock* font, uint8_t fontSlot, uint32_t glyph, uint32_t list)
+{
+    Slot& slot = slots_[glyph % kSlotCount];
+    slot.key = uint32_t(fontSlot) << 24 | glyph;
+    uint32_t features = kRulesReadNextOnly;
+    const uint32_t* rule = GetFontTable<uint32_t>(font, font->ruleTableOffset) + ListFirst20(list);
+    for (uint32_t r = 0; r < ListCount20(list); rule += rule[0] >> 16, ++r)
+    {
+        features |= rule[0] & 0xFFFF;
+        const uint32_t counts = rule[1];
+        if ((counts >> 8 & 0xFF) != 0 || (counts & 0xFF) + (counts >> 16 & 0xFF) > 1)
+            features &= ~kRulesReadNextOnly;
+    }
+    slot.features = features;
+    return features;
+}
+
 int32_t MatchSequenceRule(const FontBlock* font, const GlyphRecord* glyph, uint32_t glyphFlags, uint32_t mask,
                           const GlyphEntry* input, const GlyphEntry* before, int32_t beforeCount, int32_t& consumed)
 {
@@ -89,14 +109,21 @@ int32_t MatchSequenceRule(const FontBlock* font, const GlyphRecord* glyph, uint3
     const uint32_t ruleCount = ListCount20(glyph->ruleList);
     for (uint32_t r = 0; r < ruleCount; rule += rule[0] >> 16, ++r)
     {
-        const uint32_t featureMask = rule[0] & 0xFFFF;
-        const uint32_t inputCount = rule[1] & 0xFF;
-        const int32_t backtrackCount = int32_t(rule[1] >> 8 & 0xFF);
-        const uint32_t lookaheadCount = rule[1] >> 16 & 0xFF;
-        if ((featureMask & mask) == 0 || backtrackCount > beforeCount)
+        // Most rules fail on their feature bits or on their first input item, so those two are
+        // tested before the rest of the rule is decoded.
+        if ((rule[0] & mask & 0xFFFF) == 0)
+            continue;
+        const uint32_t counts = rule[1];
+        const uint32_t inputCount = counts & 0xFF;
+        const int32_t backtrackCount = int32_t(counts >> 8 & 0xFF);
+        if (backtrackCount > beforeCount)
+            continue;
+        const uint32_t* items = rule + 2;
+        if (inputCount != 0 && (items[0] & kRuleItemClass) == 0 &&
+            (items[0] != input[0].glyph || GlyphIndexOf(input[0].glyph) == kTerminatorGlyph))
             continue;
 
-        const uint32_t* items = rule + 2;
+        const uint32_t lookaheadCount = counts >> 16 & 0xFF;
         bool matched = true;
         // Input, then lookahead, against the entries in order: the terminating entry fails the
         // first item that reaches it.
@@ -129,52 +156,168 @@ int32_t MatchSequenceRule(const FontBlock* font, const GlyphRecord* glyph, uint3
     return 0;
 }
 
+namespace
+{
+
+// Glyphs whose rules read only the entry after them (a space that forms ligatures with a
+// few marks) fail again and again against the same next glyph: a pass remembers the last
+// failures in a small table indexed by both glyphs.
+class NextGlyphMisses
+{
+public:
+    NextGlyphMisses()
+    {
+        for (Slot& slot : slots_)
+            slot.key = kEmpty;
+    }
+
+    bool Known(uint32_t key, uint32_t next, uint32_t mask) const
+    {
+        const Slot& slot = slots_[Index(key, next)];
+        return slot.key == key && slot.next == next && slot.mask == mask;
+    }
+
+    void Add(uint32_t key, uint32_t next, uint32_t mask) { slots_[Index(key, next)] = {key, next, mask}; }
+
+private:
+    static constexpr uint32_t kSlotCount = 256;
+    static constexpr uint32_t kEmpty = 0xFFFFFFFF;
+    static uint32_t Index(uint32_t key, uint32_t next) { return (key * 31 + next) % kSlotCount; }
+    struct Slot
+    {
+        uint32_t key; // font slot << 24 | glyph index
+        uint32_t next; // the next entry's glyph word
+        uint32_t mask;
+    };
+    Slot slots_[kSlotCount];
+};
+
+// The state one pass keeps about the glyphs of its text.
+struct PassCaches
+{
+    RuleFeatureCache features;
+    NextGlyphMisses misses;
+};
+
+// The entry at read with the rules of its glyph and of the glyphs they produce tried in turn,
+// a bounded number of times; a match that would make the entry stand for more characters than
+// its count can hold is not taken. Writes the resulting entry at write and moves both cursors
+// on; changed becomes true when a rule matched.
+void RunRulesAt(GlyphEntry* glyphs, const FontSlot* fonts, uint32_t ruleMask, int32_t& read, int32_t& write,
+                bool& changed, PassCaches& caches)
+{
+    const GlyphEntry entry = glyphs[read];
+    const FontBlock* font = fonts[entry.fontSlot].font;
+    const uint8_t flags = GlyphFlagsOf(entry.glyph);
+    const GlyphEntry* before = write > 0 ? glyphs + write - 1 : nullptr;
+    uint32_t glyph = GlyphIndexOf(entry.glyph);
+    int32_t consumed = 1;
+    const uint32_t key = uint32_t(entry.fontSlot) << 24 | glyph;
+    const uint32_t next = glyphs[read + 1].glyph;
+    const bool nextOnly = (caches.features.Features(font, entry.fontSlot, glyph) & kRulesReadNextOnly) != 0;
+    if (!nextOnly || !caches.misses.Known(key, next, ruleMask))
+    {
+        for (int32_t step = 0; step < kMaxSubstitutionsAtOnePosition; ++step)
+        {
+            const GlyphRecord* record = GetGlyphRecord(font, int32_t(glyph));
+            if (record->ruleList == 0)
+                break;
+            int32_t taken = 0;
+            const int32_t result =
+                MatchSequenceRule(font, record, flags, ruleMask, glyphs + read + consumed, before, write, taken);
+            if (result <= 0 || result >= font->glyphRecordCount)
+            {
+                if (step == 0 && nextOnly)
+                    caches.misses.Add(key, next, ruleMask);
+                break;
+            }
+            if (glyphs[read + consumed + taken].character - entry.character > 255)
+                break;
+            consumed += taken;
+            glyph = uint32_t(result);
+            changed = true;
+        }
+    }
+    GlyphEntry out = entry;
+    out.glyph = uint32_t(flags) << 24 | glyph;
+    out.characterCount = uint8_t(glyphs[read + consumed].character - entry.character);
+    glyphs[write] = out;
+    ++write;
+    read += consumed;
+}
+
+} // namespace
+
 int32_t ApplySequenceRules(TextLayout& layout, const FontSlot* fonts, uint32_t passMask)
 {
     GlyphEntry* glyphs = layout.glyphs;
+    PassCaches caches;
     uint32_t ruleMask = SequenceFeatures(layout.formats[0]) & passMask;
     int32_t read = 0;
     int32_t write = 0;
-    while (GlyphIndexOf(glyphs[read].glyph) != kTerminatorGlyph)
+    for (;;)
     {
-        const GlyphEntry entry = glyphs[read];
-        const uint8_t flags = GlyphFlagsOf(entry.glyph);
-        if ((flags & kStyleNewFormat) != 0)
-            ruleMask = SequenceFeatures(layout.formats[entry.formatIndex]) & passMask;
-
-        int32_t consumed = 1;
-        uint32_t glyph = GlyphIndexOf(entry.glyph);
-        if (ruleMask != 0 && !IsInlineObjectGlyph(entry.glyph))
+        // A span of entries that no rule of the pass touches: each keeps its glyph word and
+        // takes the character count up to the next entry (which it mostly has already), and
+        // the span moves down to the write cursor in one copy.
+        const int32_t spanStart = read;
+        bool terminator = false;
+        for (;; ++read)
         {
-            const FontBlock* font = fonts[entry.fontSlot].font;
-            const GlyphEntry* before = write > 0 ? glyphs + write - 1 : nullptr;
-            // The result's own rules are tried next, at the same place, a bounded number of
-            // times; a match that would make the entry stand for more characters than its
-            // count can hold is not taken.
-            for (int32_t step = 0; step < kMaxSubstitutionsAtOnePosition; ++step)
+            GlyphEntry& entry = glyphs[read];
+            const uint32_t word = entry.glyph;
+            if (GlyphIndexOf(word) == kTerminatorGlyph)
             {
-                const GlyphRecord* record = GetGlyphRecord(font, int32_t(glyph));
-                if (record->ruleList == 0)
-                    break;
-                int32_t taken = 0;
-                const int32_t result = MatchSequenceRule(font, record, flags, ruleMask,
-                                                         glyphs + read + consumed, before, write, taken);
-                if (result <= 0 || result >= font->glyphRecordCount)
-                    break;
-                if (glyphs[read + consumed + taken].character - entry.character > 255)
-                    break;
-                consumed += taken;
-                glyph = uint32_t(result);
+                terminator = true;
+                break;
             }
+            if ((GlyphFlagsOf(word) & kStyleNewFormat) != 0)
+                ruleMask = SequenceFeatures(layout.formats[entry.formatIndex]) & passMask;
+            if (ruleMask != 0 && !IsInlineObjectGlyph(word) &&
+                (caches.features.Features(fonts[entry.fontSlot].font, entry.fontSlot, GlyphIndexOf(word)) & ruleMask) != 0)
+                break;
+            const uint8_t count = uint8_t(glyphs[read + 1].character - entry.character);
+            if (entry.characterCount != count)
+                entry.characterCount = count;
         }
-
-        GlyphEntry out = entry;
-        out.glyph = uint32_t(flags) << 24 | glyph;
-        out.characterCount = uint8_t(glyphs[read + consumed].character - entry.character);
-        glyphs[write] = out;
-        ++write;
-        read += consumed;
+        if (write != spanStart)
+            std::memmove(glyphs + write, glyphs + spanStart, sizeof(GlyphEntry) * size_t(read - spanStart));
+        write += read - spanStart;
+        if (terminator)
+            break;
+        bool changed = false;
+        RunRulesAt(glyphs, fonts, ruleMask, read, write, changed, caches);
     }
+    return write;
+}
+
+int32_t ApplyMappedSequenceRules(TextLayout& layout, const FontSlot* fonts, uint32_t passMask,
+                                 const uint64_t* candidates, int32_t glyphCount, bool& changed)
+{
+    GlyphEntry* glyphs = layout.glyphs;
+    PassCaches caches;
+    int32_t read = 0;
+    int32_t write = 0;
+    // Between candidates the entries stand as they are, so each span moves down in one copy.
+    const auto moveSpan = [&](int32_t end) {
+        if (write != read && end > read)
+            std::memmove(glyphs + write, glyphs + read, sizeof(GlyphEntry) * size_t(end - read));
+        write += end - read;
+        read = end;
+    };
+    for (int32_t w = 0; w * 64 < glyphCount; ++w)
+    {
+        for (uint64_t bits = candidates[w]; bits != 0; bits &= bits - 1)
+        {
+            const int32_t c = w * 64 + std::countr_zero(bits);
+            if (c < read)
+                continue; // taken by the match before it
+            moveSpan(c);
+            const uint32_t ruleMask = SequenceFeatures(layout.formats[glyphs[read].formatIndex]) & passMask;
+            RunRulesAt(glyphs, fonts, ruleMask, read, write, changed, caches);
+        }
+    }
+    moveSpan(glyphCount);
     return write;
 }
 

@@ -2,6 +2,7 @@
 // The substitution passes over the glyph entries of a layout: sequence rules (ligatures and
 // contextual substitutions), joining forms and fraction forms. Each works in place. Inline
 // objects are never looked up in a glyph table.
+#include "renderer/data/FontFile.h"
 #include "renderer/data/FontRecords.h"
 #include "renderer/data/FontSlot.h"
 #include "renderer/text/TextLayout.h"
@@ -48,6 +49,60 @@ int32_t FindExactSubstitution(const FontBlock* font, int32_t glyph, uint32_t key
 // passMask over the entries up to the terminating entry; returns the new entry count (the
 // caller writes a terminating entry there).
 int32_t ApplySequenceRules(TextLayout& layout, const FontSlot* fonts, uint32_t passMask);
+
+// One bit per glyph entry for each of the two sequence passes ("comp", then the others).
+struct MappedRuleCandidates
+{
+    uint64_t comp[kLayoutGlyphRoom / 64 + 1];
+    uint64_t other[kLayoutGlyphRoom / 64 + 1];
+};
+
+// The sequence passes over entries as glyph mapping wrote them (no decomposition, and each
+// character count already up to the next entry), visiting only the entries marked in
+// candidates (bit e of word e / 64 for entry e): those whose glyph owns a rule of a feature
+// that the entry's format turns on in this pass. Gives what ApplySequenceRules gives on such
+// entries; changed becomes true when some rule matched.
+int32_t ApplyMappedSequenceRules(TextLayout& layout, const FontSlot* fonts, uint32_t passMask,
+                                 const uint64_t* candidates, int32_t glyphCount, bool& changed);
+
+// What a pass needs to know of a glyph's rules: the feature bits of them all (0 for a glyph
+// without rules), and kRulesReadNextOnly when none has backtrack items and each has at most
+// one input or lookahead item, so that whether one matches depends on the next entry alone.
+// Worked out once for each glyph that a text uses and kept in a small table indexed by the
+// glyph's low bits.
+constexpr uint32_t kRulesReadNextOnly = 0x80000000;
+
+class RuleFeatureCache
+{
+public:
+    RuleFeatureCache()
+    {
+        for (Slot& slot : slots_)
+            slot.key = kEmpty;
+    }
+
+    // glyph (not an inline object) of font slot fontSlot, whose font is font.
+    uint32_t Features(const FontBlock* font, uint8_t fontSlot, uint32_t glyph)
+    {
+        const uint32_t list = GetFontTable<GlyphRecord>(font, font->glyphTableOffset)[glyph].ruleList;
+        if (list == 0)
+            return 0;
+        const Slot& slot = slots_[glyph % kSlotCount];
+        return slot.key == (uint32_t(fontSlot) << 24 | glyph) ? slot.features : Fill(font, fontSlot, glyph, list);
+    }
+
+private:
+    uint32_t Fill(const FontBlock* font, uint8_t fontSlot, uint32_t glyph, uint32_t list);
+
+    static constexpr uint32_t kSlotCount = 64;
+    static constexpr uint32_t kEmpty = 0xFFFFFFFF; // above every key: glyph indices stay below 0xFF0000
+    struct Slot
+    {
+        uint32_t key; // font slot << 24 | glyph index
+        uint32_t features;
+    };
+    Slot slots_[kSlotCount];
+};
 
 // Sets each entry's character count from the next entry's first character, as the sequence
 // rules do for entries they leave alone; entry glyphCount is the terminating one.

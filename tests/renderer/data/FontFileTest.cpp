@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -216,11 +217,12 @@ TEST(FontFile, Kerning)
 
 TEST(FontFile, KerningFindsTheFirstPairOfLongLists)
 {
-    // Lists of every length up to 23 pairs in which previous glyphs repeat: the first pair in
-    // list order wins, wherever it stands. Two patterns: m glyphs cycling (first pairs at the
-    // front), and glyphs 1 and 2 alternating before two pairs of glyph 3 (first pair at the back).
+    // Lists of every length up to 41 pairs (groups of eight, four and the rest compared at
+    // once) in which previous glyphs repeat: the first pair in list order wins, wherever it
+    // stands. Two patterns: m glyphs cycling (first pairs at the front), and glyphs 1 and 2
+    // alternating before two pairs of glyph 3 (first pair at the back).
     for (int pattern = 0; pattern < 2; ++pattern)
-        for (int32_t n = 1; n <= 23; ++n)
+        for (int32_t n = 1; n <= 41; ++n)
         {
             SCOPED_TRACE(std::to_string(pattern) + " " + std::to_string(n));
             const int32_t m = (n + 1) / 2;
@@ -251,6 +253,28 @@ TEST(FontFile, KerningFindsTheFirstPairOfLongLists)
                           first[size_t(previous)])
                     << previous;
         }
+}
+
+TEST(FontFile, KerningComparesPreviousGlyphsOnly)
+{
+    // Lists of 1 to 19 pairs whose values have the bits of the glyph sought: no value is ever
+    // taken for a previous glyph.
+    const int32_t sought = 2;
+    const float value = std::bit_cast<float>(sought);
+    for (int32_t n = 1; n <= 19; ++n)
+    {
+        SCOPED_TRACE(n);
+        FontBuilder builder;
+        const Outline box = FontBuilder::Rectangle(0, 0, 1, 1);
+        const int32_t owner = builder.AddGlyph(box, 1.0f);
+        for (int32_t g = 0; g < 3; ++g)
+            builder.AddGlyph(box, 1.0f);
+        for (int32_t k = 0; k < n; ++k)
+            builder.AddKerning(owner, 1, value);
+        const LoadedFont loaded(builder);
+        EXPECT_EQ(LookupKerning(loaded.font, GetGlyphRecord(loaded.font, owner), sought), 0.0f);
+        EXPECT_EQ(LookupKerning(loaded.font, GetGlyphRecord(loaded.font, owner), 1), value);
+    }
 }
 
 FontBuilder& TexelFont(FontBuilder& builder)

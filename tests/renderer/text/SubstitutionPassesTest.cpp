@@ -1,10 +1,13 @@
 #include "renderer/text/SubstitutionPasses.h"
 #include "renderer/unicode/UnicodeTables.h"
 
+#include "renderer/text/GlyphMapping.h"
 #include "renderer/text/TextFonts.h"
+#include "tools/fonts/FontConvert.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include <unicode/uchar.h>
@@ -378,6 +381,147 @@ TEST_F(FractionForms, InlineObjectsAreNeverLookedUp)
     base.objectCount = 10;
     Lay("1/2", base);
     EXPECT_EQ(Glyphs(), G(kInlineObjectGlyph + 1, slash, kInlineObjectGlyph + 2));
+}
+
+
+TEST_F(SubstitutionPasses, MaskBitsAboveTheSixteenFeaturesMatchNoRule)
+{
+    // A rule's first word holds its length in its high half: a mask with bits there matches
+    // only through the sixteen feature bits.
+    FontBuilder b;
+    const int32_t f = AddTextGlyph(b, 'f');
+    const int32_t i = AddTextGlyph(b, 'i');
+    const int32_t fi = AddTextGlyph(b);
+    b.AddRule(f, kLigatureComp, kRuleLigature, {uint32_t(i)}, {}, {}, fi);
+    Use(b);
+    const GlyphEntry input[2] = {{uint32_t(i), 1, 1, 0, 0, 0}, {kTerminatorGlyph, 2, 1, 0, 0, 0}};
+    const GlyphRecord* owner = GetGlyphRecord(slot.font, f);
+    int32_t consumed = -1;
+    EXPECT_EQ(MatchSequenceRule(slot.font, owner, 0, 0xFFFF0000u, input, nullptr, 0, consumed), 0);
+    EXPECT_EQ(MatchSequenceRule(slot.font, owner, 0, 0xFFFF0000u | kLigatureComp, input, nullptr, 0, consumed), fi);
+    EXPECT_EQ(consumed, 1);
+}
+
+// The sequence passes written the plain way, as a reference for the engine's, which visit only
+// the entries whose glyphs own rules of the pass and remember repeated misses: every entry is
+// read and every rule of its glyph tried through MatchSequenceRule.
+int32_t PlainSequencePass(TextLayout& layout, const FontSlot* fonts, uint32_t passMask)
+{
+    GlyphEntry* glyphs = layout.glyphs;
+    uint32_t ruleMask = SequenceFeatures(layout.formats[0]) & passMask;
+    int32_t read = 0;
+    int32_t write = 0;
+    while (GlyphIndexOf(glyphs[read].glyph) != kTerminatorGlyph)
+    {
+        const GlyphEntry entry = glyphs[read];
+        const uint8_t flags = GlyphFlagsOf(entry.glyph);
+        if ((flags & kStyleNewFormat) != 0)
+            ruleMask = SequenceFeatures(layout.formats[entry.formatIndex]) & passMask;
+        int32_t consumed = 1;
+        uint32_t glyph = GlyphIndexOf(entry.glyph);
+        for (int32_t step = 0; ruleMask != 0 && !IsInlineObjectGlyph(entry.glyph) &&
+                               step < kMaxSubstitutionsAtOnePosition;
+             ++step)
+        {
+            const FontBlock* font = fonts[entry.fontSlot].font;
+            int32_t taken = 0;
+            const int32_t result = MatchSequenceRule(font, GetGlyphRecord(font, int32_t(glyph)), flags, ruleMask,
+                                                     glyphs + read + consumed, write > 0 ? glyphs + write - 1 : nullptr,
+                                                     write, taken);
+            if (result <= 0 || result >= font->glyphRecordCount ||
+                glyphs[read + consumed + taken].character - entry.character > 255)
+                break;
+            consumed += taken;
+            glyph = uint32_t(result);
+        }
+        GlyphEntry out = entry;
+        out.glyph = uint32_t(flags) << 24 | glyph;
+        out.characterCount = uint8_t(glyphs[read + consumed].character - entry.character);
+        glyphs[write++] = out;
+        read += consumed;
+    }
+    return write;
+}
+
+// Texts that meet the rules of a real font: ligatures, marks after the letters and the spaces
+// that own rules for them, rules turned off and on by directives, Arabic joining forms (which
+// send mapping down the path that reads every entry) and Hebrew, and a long run of English.
+std::vector<std::string> SequenceCorpus()
+{
+    std::vector<std::string> texts = {
+        "official affluent fluffy waffle offfice ffi ffl fi fl",
+        "i\u0301 j\u0308 i\u0323\u0301 n\u0303 a\u0300 fi\u0301 \u0301x \u0308 \u0300\u0301",
+        "{#seq(false)}office {#seq(true)}office {#slig(false)}office{#slig(true)} {#dlig(true)}Th ct st{#dlig(false)}",
+        "\u0645\u0631\u062D\u0628\u0627 \u0644\u0627 \u0627\u0644\u0639\u0627\u0644\u0645 office "
+        "\u05E9\u05DC\u05D5\u05DD fi",
+    };
+    // Every combining mark of the first block after a space, an i and an f.
+    std::string marks;
+    for (uint32_t mark = 0x300; mark < 0x370; ++mark)
+    {
+        char utf8[3] = {char(0xC0 | mark >> 6), char(0x80 | (mark & 0x3F)), 0};
+        marks += std::string(" ") + utf8 + "i" + utf8 + "f" + utf8 + "fi ";
+    }
+    texts.push_back(marks);
+    std::string english;
+    for (int k = 0; english.size() < 12000; ++k)
+        english += "The first office of the affluent official flies fluffy waffles, " + std::to_string(k) + ". ";
+    texts.push_back(english);
+    return texts;
+}
+
+TEST(SequencePasses, GiveWhatThePlainPassesGiveOnARealFont)
+{
+    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::vector<uint8_t> file;
+    FontConvertReport report;
+    std::string error;
+    ASSERT_TRUE(ConvertFont(path, FontConvertSettings(), &file, &report, &error)) << error;
+    ASSERT_GT(report.layout.sequenceRules, 0);
+    const FontSlot slot = {GetFontBlock(reinterpret_cast<const DataFileHeader*>(file.data()), 0), 1.0f, 0.0f};
+    FormatState base;
+    InitFormatState(base);
+    base.flags = kFormatDirectives | kFormatBidi;
+    auto engine = std::make_unique<TextLayoutStorage>();
+    auto plain = std::make_unique<TextLayoutStorage>();
+    TextLayout& a = *InitTextLayoutStorage(*engine);
+    TextLayout& b = *InitTextLayoutStorage(*plain);
+    int32_t merged = 0;
+    for (const std::string& text : SequenceCorpus())
+    {
+        SCOPED_TRACE(text.substr(0, 60));
+        LayoutString(1, &slot, nullptr, base, text.c_str(), -1, nullptr, &a);
+
+        // The same text mapped with every sequence feature off, then the plain passes.
+        ParseString(b, base, text.c_str(), -1);
+        std::vector<uint32_t> ligatures;
+        for (int32_t f = 0; f < kLayoutFormatRoom; ++f)
+        {
+            ligatures.push_back(b.formats[f].ligatureFlags);
+            b.formats[f].ligatureFlags = 0;
+        }
+        MapGlyphs(b, 1, &slot, kDefaultFontMap);
+        for (int32_t f = 0; f < kLayoutFormatRoom; ++f)
+            b.formats[f].ligatureFlags = ligatures[size_t(f)];
+        const GlyphEntry terminator = b.glyphs[b.glyphCount];
+        int32_t count = PlainSequencePass(b, &slot, kLigatureComp);
+        b.glyphs[count] = terminator;
+        count = PlainSequencePass(b, &slot, ~kLigatureComp);
+        b.glyphs[count] = terminator;
+        merged += b.glyphCount - count;
+
+        ASSERT_EQ(a.glyphCount, count);
+        for (int32_t e = 0; e <= count; ++e)
+        {
+            const GlyphEntry& x = a.glyphs[e];
+            const GlyphEntry& y = b.glyphs[e];
+            ASSERT_TRUE(x.glyph == y.glyph && x.character == y.character && x.characterCount == y.characterCount &&
+                        x.fontSlot == y.fontSlot && x.formatIndex == y.formatIndex && x.runIndex == y.runIndex)
+                << "entry " << e;
+        }
+    }
+    // The corpus does meet the rules.
+    EXPECT_GT(merged, 100);
 }
 
 } // namespace
