@@ -39,6 +39,12 @@ float4 main(VertexStruct vresult) : SV_Target
 }
 )";
 
+const char kFlatOverlayHlsl[] = R"(float4 main() : SV_Target
+{
+    return float4(0.0, 0.5, 0.0, 1.0);
+}
+)";
+
 const char kFlatVertexGlsl[] = R"(#version 330
 uniform vec4 vorn_matrix[4];
 uniform vec2 vorn_viewport;

@@ -13,6 +13,8 @@ namespace Vorn::Test
 
 extern const char kFlatVertexHlsl[];
 extern const char kFlatPixelHlsl[];
+// The wireframe overlay's plain green, written as wine's compiler takes it (no "main(void)").
+extern const char kFlatOverlayHlsl[];
 // The same two shaders in GLSL 3.30 for the OpenGL back end.
 extern const char kFlatVertexGlsl[];
 extern const char kFlatPixelGlsl[];

@@ -12,7 +12,7 @@ namespace Vorn
 namespace
 {
 
-const SubstituteShaders kFlatShaders = {Test::kFlatVertexHlsl, Test::kFlatPixelHlsl};
+const SubstituteShaders kFlatShaders = {Test::kFlatVertexHlsl, Test::kFlatPixelHlsl, Test::kFlatOverlayHlsl};
 
 struct InstallTestHooks
 {
