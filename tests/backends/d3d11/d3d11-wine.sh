@@ -169,6 +169,15 @@ if [ -n "$data" ]; then
       fail "Init step 1: objects were made before the device"
     fi
   done
+  # One step more than Init has: it starts and draws, so the list above misses no step.
+  log=$out/init-step-none.log
+  VORN_FAILING_INIT_STEP=$((${#init_steps[@]} + 1)) start_program "$log" \
+    "$build/tests/windows/vorn-demo-d3d11-flat.exe" --data "$data"
+  wait_for_line "$log" 'created shaderCache' || fail "the viewer asked to fail after Init built no drawable"
+  check_screen started "1270 710 255"
+  xdotool key Escape
+  expect_exit "the viewer asked to fail at Init step $((${#init_steps[@]} + 1))" 0
+  check_releases "$log" "the viewer asked to fail at Init step $((${#init_steps[@]} + 1))"
   echo "Init failed soundly at each of its ${#init_steps[@]} steps"
 fi
 
