@@ -136,7 +136,8 @@ bool Renderer::InitDeviceObjects(int32_t* step)
     D3D11_RENDER_TARGET_VIEW_DESC viewDescription = {};
     viewDescription.Format = DXGI_FORMAT_R8G8B8A8_UNORM_SRGB;
     viewDescription.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
-    result = InitStep(step, [&] { return device->CreateRenderTargetView(backBuffer, &viewDescription, &renderTargetView); });
+    result = InitStep(step,
+                      [&] { return device->CreateRenderTargetView(backBuffer, &viewDescription, &renderTargetView); });
     backBuffer->Release(); // the view holds the buffer
     if (FAILED(result))
     {
@@ -167,9 +168,12 @@ bool Renderer::InitDeviceObjects(int32_t* step)
     const D3D11_QUERY_DESC timestampDescription = {D3D11_QUERY_TIMESTAMP, 0};
     for (int slot = 0; slot < 4; ++slot)
     {
-        if (FAILED(result = InitStep(step, [&] { return device->CreateQuery(&disjointDescription, &disjointQueries[slot]); })) ||
-            FAILED(result = InitStep(step, [&] { return device->CreateQuery(&timestampDescription, &beginTimestampQueries[slot]); })) ||
-            FAILED(result = InitStep(step, [&] { return device->CreateQuery(&timestampDescription, &endTimestampQueries[slot]); })))
+        const auto create = [&](const D3D11_QUERY_DESC& description, ID3D11Query** query) {
+            return InitStep(step, [&] { return device->CreateQuery(&description, query); });
+        };
+        if (FAILED(result = create(disjointDescription, &disjointQueries[slot])) ||
+            FAILED(result = create(timestampDescription, &beginTimestampQueries[slot])) ||
+            FAILED(result = create(timestampDescription, &endTimestampQueries[slot])))
         {
             ReportInitFailure("creating the timer queries", result);
             return false;
@@ -184,13 +188,16 @@ bool Renderer::InitDeviceObjects(int32_t* step)
     rasterizer.CullMode = D3D11_CULL_NONE;
     rasterizer.FrontCounterClockwise = TRUE;
     rasterizer.DepthClipEnable = TRUE;
-    if (FAILED(result = InitStep(step, [&] { return device->CreateRasterizerState(&rasterizer, &solidRasterizerState); })))
+    const auto createRasterizerState = [&](ID3D11RasterizerState** state) {
+        return InitStep(step, [&] { return device->CreateRasterizerState(&rasterizer, state); });
+    };
+    if (FAILED(result = createRasterizerState(&solidRasterizerState)))
     {
         ReportInitFailure("creating the solid rasterizer state", result);
         return false;
     }
     rasterizer.FillMode = D3D11_FILL_WIREFRAME;
-    if (FAILED(result = InitStep(step, [&] { return device->CreateRasterizerState(&rasterizer, &wireframeRasterizerState); })))
+    if (FAILED(result = createRasterizerState(&wireframeRasterizerState)))
     {
         ReportInitFailure("creating the wireframe rasterizer state", result);
         return false;
@@ -210,7 +217,8 @@ bool Renderer::InitDeviceObjects(int32_t* step)
     depthStencil.FrontFace = keep;
     depthStencil.BackFace = keep;
     ID3D11DepthStencilState* depthStencilState = nullptr;
-    if (FAILED(result = InitStep(step, [&] { return device->CreateDepthStencilState(&depthStencil, &depthStencilState); })))
+    if (FAILED(result = InitStep(step,
+                                 [&] { return device->CreateDepthStencilState(&depthStencil, &depthStencilState); })))
     {
         ReportInitFailure("creating the depth-stencil state", result);
         return false;

@@ -28,7 +28,8 @@ TEST(ViewerImages, ComparisonCountsPixelsBeyondTheToleranceOutsideTheBoxes)
     std::vector<uint8_t> base(size_t(kWidth) * kHeight * 4, 200);
     std::vector<uint8_t> changed = base;
     // Three pixels 3 levels off, two inside the box x 0-9, y 0-4; one pixel 1 level off.
-    for (const auto& [x, y, delta] : {std::tuple(1, 1, 3), std::tuple(9, 4, 3), std::tuple(50, 5, 3), std::tuple(60, 5, 1)})
+    const int32_t changes[4][3] = {{1, 1, 3}, {9, 4, 3}, {50, 5, 3}, {60, 5, 1}};
+    for (const auto& [x, y, delta] : changes)
         changed[(size_t(y) * kWidth + x) * 4 + 1] = uint8_t(200 + delta);
     const std::string a = WriteImage("base", base);
     const std::string b = WriteImage("changed", changed);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Vorn
 {
@@ -98,8 +99,9 @@ TEST(FlatShaders, CompileForBothInterfacesAndStayWithinWinesCompiler)
     }
     // The compile check puts the version line first itself.
     const std::string version = "#version 330\n";
-    for (const auto& [text, stage] : {std::pair<const char*, ShaderStage>(Vorn::Test::kFlatVertexGlsl, ShaderStage::kVertex),
-                                      std::pair<const char*, ShaderStage>(Vorn::Test::kFlatPixelGlsl, ShaderStage::kPixel)})
+    using Glsl = std::pair<const char*, ShaderStage>;
+    for (const auto& [text, stage] :
+         {Glsl(Vorn::Test::kFlatVertexGlsl, ShaderStage::kVertex), Glsl(Vorn::Test::kFlatPixelGlsl, ShaderStage::kPixel)})
     {
         const std::string glsl = text;
         ASSERT_EQ(glsl.compare(0, version.size(), version), 0) << glsl;
