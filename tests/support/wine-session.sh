@@ -122,10 +122,15 @@ expect_exit() {
   wait "$program_pid" || status=$?
   program_pid=
   [ "$status" = "$expected" ] || fail "$what ended with exit code $status, expected $expected"
-  # The program's own process under wine bears its file name.
-  if pgrep -f -- "$program_name" >/dev/null; then
-    fail "$what left processes running: $(pgrep -a -f -- "$program_name" | tr '\n' ' ')"
-  fi
+  # The program's own process under wine bears its file name; only those of this session's
+  # prefix count (other runs on the machine may start the same program).
+  local pid left=""
+  for pid in $(pgrep -f -- "$program_name" || true); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      left+="$(ps -o pid=,args= -p "$pid" || true) "
+    fi
+  done
+  [ -z "$left" ] || fail "$what left processes running: $left"
   return 0
 }
 
