@@ -148,15 +148,25 @@ bool ComparePngs(const char* a, const char* b, const ImageComparison& comparison
                      second.height);
         return false;
     }
-    const int32_t* box = comparison.ignore;
+    const auto ignored = [&comparison](int32_t x, int32_t y) {
+        for (int32_t i = 0; i < comparison.ignoreCount; ++i)
+        {
+            const int32_t* box = comparison.ignore[i];
+            if (x >= box[0] && x < box[2] && y >= box[1] && y < box[3])
+                return true;
+        }
+        return false;
+    };
     size_t differing = 0;
+    size_t compared = 0;
     int32_t worst = 0;
     int32_t bounds[4] = {first.width, first.height, -1, -1};
     for (int32_t y = 0; y < first.height; ++y)
         for (int32_t x = 0; x < first.width; ++x)
         {
-            if (x >= box[0] && x < box[2] && y >= box[1] && y < box[3])
+            if (ignored(x, y))
                 continue;
+            ++compared;
             int32_t largest = 0;
             for (int c = 0; c < 3; ++c)
             {
@@ -175,9 +185,9 @@ bool ComparePngs(const char* a, const char* b, const ImageComparison& comparison
         }
     if (differing == 0)
         return true;
-    std::fprintf(stderr, "%s and %s: %zu pixels differ by more than %d (at most %d), within (%d, %d)-(%d, %d)\n", a,
-                 b, differing, comparison.tolerance, worst, bounds[0], bounds[1], bounds[2], bounds[3]);
-    return false;
+    std::fprintf(stderr, "%s and %s: %zu of %zu pixels differ by more than %d (at most %d), within (%d, %d)-(%d, %d)\n",
+                 a, b, differing, compared, comparison.tolerance, worst, bounds[0], bounds[1], bounds[2], bounds[3]);
+    return double(differing) <= comparison.allowedFraction * double(compared);
 }
 
 } // namespace Vorn
