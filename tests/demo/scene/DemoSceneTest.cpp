@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <map>
 
@@ -63,12 +65,13 @@ TEST_P(DemoSceneTest, BuildsDrawsEveryPageAndDestroys)
     ASSERT_GT(renderer.calls.size(), before);
     EXPECT_EQ(int(renderer.calls[before].call), int(BackendCall::BeginResourceUploads));
     EXPECT_EQ(renderer.CountCalls(BackendCall::BeginResourceUploads), 1u);
-    // One texture set per font, one per album (the logo, the figure and seven pictures), one per
-    // shape; the albums live on in their pictures.
+    // One texture set per font file of distinct contents (the two emoji slots read the same
+    // bytes and share one font), one per album (the logo, the figure and seven pictures), one
+    // per shape; the albums live on in their pictures.
     int32_t shapes = 0;
     for (int32_t page = 0; page < kScenePageCount; ++page)
         shapes += scene->pageFills[page].GetCount() + scene->pageStrokes[page].GetCount();
-    EXPECT_EQ(renderer.liveTextureSets, kSceneFontCount + 9 + shapes);
+    EXPECT_EQ(renderer.liveTextureSets, kSceneFontCount - 1 + 9 + shapes);
     EXPECT_EQ(size_t(renderer.liveDrawStates), AllDrawStates(*scene).size());
     for (int32_t i = 0; i < kSceneFontCount; ++i)
     {
@@ -148,9 +151,14 @@ TEST(DemoSceneDestruction, ReleasesInOrder)
     for (int32_t page = kScenePageCount - 1; page >= 0; --page)
         for (int32_t i = scene->pageTexts[page].GetCount() - 1; i >= 0; --i)
             expected.push_back(scene->pageTexts[page][i]->drawState.serial);
+    // A font shared by several slots goes with the release of its lowest slot.
     std::vector<uint32_t> fontTextures;
     for (int32_t i = kSceneFontCount - 1; i >= 0; --i)
-        fontTextures.push_back(scene->fonts[i]->textureSet.serial);
+    {
+        const uint32_t serial = scene->fonts[i]->textureSet.serial;
+        fontTextures.erase(std::remove(fontTextures.begin(), fontTextures.end(), serial), fontTextures.end());
+        fontTextures.push_back(serial);
+    }
 
     const size_t start = renderer.calls.size();
     delete scene;
