@@ -106,8 +106,8 @@ void DeleteLastFirst(PointerArray<T>& list)
 DemoScene::DemoScene(uint32_t flags) : renderFlags(flags)
 {
     gRenderer->BeginResourceUploads();
-    // Every file of the scene is read and expanded through one set of buffers, freed when the
-    // scene is built.
+    // Every file of the scene is read and expanded through one set of buffers instead of fresh
+    // memory per file.
     LoadWorkspace work;
     SceneBuilder builder{*this, flags, {}, &work};
     InitFormatState(builder.format);
@@ -116,7 +116,14 @@ DemoScene::DemoScene(uint32_t flags) : renderFlags(flags)
     builder.format.renderFlags = flags;
     builder.format.geometryType = kGeometryPolygon;
 
-    if (!LoadSceneFonts(*this, work) || !BuildLogoPictures(builder))
+    if (!LoadSceneFonts(*this, work))
+        return;
+    // The largest files are fonts: their buffers go before the pages are built, so that they do
+    // not add to the program's peak; the albums' smaller ones grow anew.
+    work.file.Free();
+    work.curveTexels.Free();
+    work.bandTexels.Free();
+    if (!BuildLogoPictures(builder))
         return;
     BuildTypographyPages(builder);
     BuildScriptPage(builder);
