@@ -77,7 +77,22 @@ TEST_P(DemoSceneTest, BuildsDrawsEveryPageAndDestroys)
     {
         ASSERT_NE(scene->fonts[i], nullptr);
         EXPECT_TRUE(scene->fonts[i]->loaded) << i;
+        // The emoji files hold the same bytes: one font serves both slots, counted once for each.
+        for (int32_t j = 0; j < i; ++j)
+            EXPECT_EQ(scene->fonts[i] == scene->fonts[j], i == kFontEmojiFallback && j == kFontEmoji) << i << " " << j;
     }
+    // Its references: the scene's two slots and one for each block slot that holds it.
+    int32_t emojiSlots = 0;
+    auto countSlots = [&](const PointerArray<TextBlock>& blocks) {
+        for (const TextBlock* block : blocks)
+            for (int32_t i = 0; i < block->fontCount; ++i)
+                emojiSlots += block->fonts[i] == scene->fonts[kFontEmoji] ? 1 : 0;
+    };
+    for (int32_t page = 0; page < kScenePageCount; ++page)
+        countSlots(scene->pageTexts[page]);
+    countSlots(scene->overlayTexts);
+    EXPECT_GT(emojiSlots, 0);
+    EXPECT_EQ(scene->fonts[kFontEmoji]->refCount, 2 + emojiSlots);
 
     ExpectSceneCountsMatchGeometry(*scene);
 
