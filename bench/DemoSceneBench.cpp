@@ -69,7 +69,8 @@ void ReportMemory(benchmark::State& state)
     state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
 
-// Loading: the eighteen font files read, validated, expanded and handed to texture sets.
+// Loading: the eighteen font files read, validated, expanded and handed to texture sets, as the
+// scene loads them (through one workspace, identical files once).
 void LoadFonts(benchmark::State& state)
 {
     SceneBench& bench = Bench();
@@ -77,10 +78,11 @@ void LoadFonts(benchmark::State& state)
     for (auto _ : state)
     {
         FontResource* fonts[kSceneFontCount];
+        LoadWorkspace work;
         for (int32_t i = 0; i < kSceneFontCount; ++i)
         {
-            fonts[i] = new FontResource(kFontFileNames[i]);
-            bytes += fonts[i]->file.size;
+            fonts[i] = FontResource::LoadShared(kFontFileNames[i], work, fonts, i);
+            bytes += fonts[i]->fileSize;
         }
         state.PauseTiming();
         gRenderer->WaitIdle();
@@ -184,7 +186,8 @@ void BuildPages(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        SceneBuilder builder{scene, kRenderWeight, {}};
+        LoadWorkspace loads;
+        SceneBuilder builder{scene, kRenderWeight, {}, &loads};
         InitFormatState(builder.format);
         builder.format.size = 12.0f;
         builder.format.flags = kFormatDirectives;

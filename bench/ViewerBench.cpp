@@ -4,6 +4,8 @@
 //     geometry, texture upload, shader compilation and the first frame itself (with an empty
 //     Mesa shader cache, as on a fresh machine);
 //   - the frame time of every page, from the GPU timer and the wall clock;
+//   - the process's peak memory (VmHWM) at the first frame and after every page has been drawn,
+//     with the resident anonymous and file-backed memory beside it (goal: at most 250 MiB);
 //   - page 6, the story, against pango-cairo laying out and rendering the same text with the
 //     same font, size, width and justification into an image of the same size (the font is
 //     found by family name through fontconfig: Debian's fonts-vollkorn, which the viewer's
@@ -13,6 +15,7 @@
 #include "demo/BackendInterface.h"
 #include "demo/resources/FileBuffer.h"
 #include "demo/resources/StoryText.h"
+#include "demo/resources/TextureLoading.h"
 #include "demo/scene/DemoScene.h"
 #include "demo/viewer/MainLoop.h"
 #include "demo/viewer/ProgramState.h"
@@ -54,30 +57,68 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Reads every file of the folder whole and expands its textures, as the scene's loaders do.
+// Reads every file of the folder whole and expands its textures through one set of reused
+// buffers, as the scene's loaders do.
 double LoadFolder(const char* folder, size_t* bytes)
 {
     const Clock::time_point start = Clock::now();
     DIR* directory = opendir(folder);
     if (!directory)
         return 0.0;
+    LoadWorkspace work;
     while (dirent* entry = readdir(directory))
     {
         if (entry->d_name[0] == '.')
             continue;
-        FileBuffer file;
         const std::string path = std::string(folder) + "/" + entry->d_name;
-        if (!ReadWholeFile(file, path.c_str()) || file.size < 80)
+        if (!ReadWholeFile(work.file, path.c_str()) || work.file.size < 80)
             continue;
-        *bytes += size_t(file.size);
-        const DataFileHeader* header = reinterpret_cast<const DataFileHeader*>(file.data);
-        std::vector<uint8_t> curve(GetCurveTextureByteSize(header));
-        std::vector<uint8_t> band(GetBandTextureByteSize(header));
-        (void)ReadCurveTexels(header, curve.data());
-        (void)ReadBandTexels(header, band.data());
+        *bytes += size_t(work.file.size);
+        const DataFileHeader* header = reinterpret_cast<const DataFileHeader*>(work.file.data);
+        if (work.curveTexels.Reserve(GetCurveTextureByteSize(header)) && work.bandTexels.Reserve(GetBandTextureByteSize(header)))
+        {
+            (void)ReadCurveTexels(header, work.curveTexels.data);
+            (void)ReadBandTexels(header, work.bandTexels.data);
+        }
     }
     closedir(directory);
     return Since(start);
+}
+
+// The process's memory in MiB from /proc/self/status: the peak (VmHWM) and the resident
+// anonymous and file-backed parts now.
+struct MemoryFigures
+{
+    double peak = 0.0;
+    double anonymous = 0.0;
+    double fileBacked = 0.0;
+};
+
+MemoryFigures ReadMemoryFigures()
+{
+    MemoryFigures figures;
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return figures;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr)
+    {
+        double kib = 0.0;
+        if (std::sscanf(line, "VmHWM: %lf", &kib) == 1)
+            figures.peak = kib / 1024.0;
+        else if (std::sscanf(line, "RssAnon: %lf", &kib) == 1)
+            figures.anonymous = kib / 1024.0;
+        else if (std::sscanf(line, "RssFile: %lf", &kib) == 1)
+            figures.fileBacked = kib / 1024.0;
+    }
+    std::fclose(status);
+    return figures;
+}
+
+void PrintMemory(const char* when, const MemoryFigures& m)
+{
+    std::printf("  peak memory %-22s %7.1f MiB (resident now: %.1f MiB anonymous, %.1f MiB file-backed)\n", when,
+                m.peak, m.anonymous, m.fileBacked);
 }
 
 void BM_ViewerStartAndPages(benchmark::State& state)
@@ -119,27 +160,7 @@ void BM_ViewerStartAndPages(benchmark::State& state)
         glFinish();
         const double firstFrame = Since(frameStart);
         const double total = Since(start);
-        // The scene's share of reading and expanding files, measured apart afterwards (the files
-        // are as warm in the system's cache as they were for the scene).
-        size_t bytes = 0;
-        const double loading = LoadFolder("Fonts", &bytes) + LoadFolder("Albums", &bytes);
-        const double layout = sceneSeconds - loading - renderer->shaderSeconds - renderer->textureSeconds;
-        std::printf("\nStart-up to the first frame, 1280 x 720, llvmpipe, empty shader cache: %.3f s\n", total);
-        std::printf("  context creation             %7.3f s\n", context);
-        std::printf("  scene construction           %7.3f s, of which\n", sceneSeconds);
-        std::printf("    file loading (%5.1f MB)     %7.3f s (reading and expanding, timed apart)\n",
-                    double(bytes) / 1e6, loading);
-        std::printf("    layout and geometry        %7.3f s (the rest)\n", layout);
-        std::printf("    texture upload             %7.3f s\n", renderer->textureSeconds);
-        size_t drawables = size_t(scene->overlayTexts.GetCount() + scene->overlayPictures.GetCount());
-        for (int32_t page = 0; page < kPageCount; ++page)
-            drawables += size_t(scene->pageTexts[page].GetCount() + scene->pagePictures[page].GetCount() +
-                                scene->pageFills[page].GetCount() + scene->pageStrokes[page].GetCount());
-        std::printf("    shader compilation         %7.3f s (%u programs shared by %zu drawables)\n",
-                    renderer->shaderSeconds, renderer->programCount, drawables);
-        std::printf("  first frame (page 0)         %7.3f s (the rasteriser compiles each variant at first use)\n",
-                    firstFrame);
-        state.counters["startup_s"] = total;
+        const MemoryFigures firstFrameMemory = ReadMemoryFigures();
 
         // Every page, frames until the GPU timer has reported a few of them.
         std::printf("\npage  GPU timer (ms)  wall clock (ms)\n");
@@ -171,6 +192,34 @@ void BM_ViewerStartAndPages(benchmark::State& state)
             }
             std::printf("%4d  %14.3f  %15.3f\n", int(page), Median(gpu), Median(wall));
         }
+
+        // After the pages and before the files are read again below for the timing.
+        const MemoryFigures allPagesMemory = ReadMemoryFigures();
+        state.counters["all_pages_peak_mib"] = allPagesMemory.peak;
+        // The scene's share of reading and expanding files, measured apart afterwards (the files
+        // are as warm in the system's cache as they were for the scene).
+        size_t bytes = 0;
+        const double loading = LoadFolder("Fonts", &bytes) + LoadFolder("Albums", &bytes);
+        const double layout = sceneSeconds - loading - renderer->shaderSeconds - renderer->textureSeconds;
+        std::printf("\nStart-up to the first frame, 1280 x 720, llvmpipe, empty shader cache: %.3f s\n", total);
+        std::printf("  context creation             %7.3f s\n", context);
+        std::printf("  scene construction           %7.3f s, of which\n", sceneSeconds);
+        std::printf("    file loading (%5.1f MB)     %7.3f s (reading and expanding, timed apart)\n",
+                    double(bytes) / 1e6, loading);
+        std::printf("    layout and geometry        %7.3f s (the rest)\n", layout);
+        std::printf("    texture upload             %7.3f s\n", renderer->textureSeconds);
+        size_t drawables = size_t(scene->overlayTexts.GetCount() + scene->overlayPictures.GetCount());
+        for (int32_t page = 0; page < kPageCount; ++page)
+            drawables += size_t(scene->pageTexts[page].GetCount() + scene->pagePictures[page].GetCount() +
+                                scene->pageFills[page].GetCount() + scene->pageStrokes[page].GetCount());
+        std::printf("    shader compilation         %7.3f s (%u programs shared by %zu drawables)\n",
+                    renderer->shaderSeconds, renderer->programCount, drawables);
+        std::printf("  first frame (page 0)         %7.3f s (the rasteriser compiles each variant at first use)\n",
+                    firstFrame);
+        PrintMemory("at the first frame", firstFrameMemory);
+        PrintMemory("after all pages", allPagesMemory);
+        state.counters["startup_s"] = total;
+        state.counters["first_frame_peak_mib"] = firstFrameMemory.peak;
         EndViewerScene(scene);
         delete renderer;
         gRenderer = nullptr;

@@ -16,17 +16,21 @@ constexpr int32_t kMaxAlbumNameLength = 248;
 
 AlbumResource::AlbumResource(const char* name)
 {
+    LoadWorkspace work;
+    Load(name, work);
+}
+
+AlbumResource::AlbumResource(const char* name, LoadWorkspace& work)
+{
+    Load(name, work);
+}
+
+void AlbumResource::Load(const char* name, LoadWorkspace& work)
+{
     BuildDataPath(path, "Albums/", name, kMaxAlbumNameLength);
-    if (!ReadWholeFile(file, path))
-        return;
-    const ResultCode result = ValidateAlbumFile(file.data, uint64_t(file.size));
-    if (result != kResultOkay)
-    {
-        ReportInvalidFile(path, result);
-        file.Free();
-        return;
-    }
-    if (!CreateFileTextures(file, path, kTexelFormatHalf, textureSet))
+    uint64_t recordEnd = 0;
+    if (!ReadWholeFile(work.file, path) || !ValidateLoadedFile(work, path, ValidateAlbumFile, &recordEnd) ||
+        !CreateTexturesAndKeepRecords(work, path, kTexelFormatHalf, recordEnd, textureSet, file))
     {
         file.Free();
         return;

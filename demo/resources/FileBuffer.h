@@ -1,7 +1,9 @@
 #pragma once
-// A whole file read into one 64-byte aligned allocation. The contents are never copied or moved,
-// so records read in place (font blocks, album headers, picture records) stay valid as long as
-// the buffer lives.
+// A file's bytes in one 64-byte aligned allocation. The contents are never copied or moved while
+// a resource holds them, so records read in place (font blocks, album headers, picture records)
+// stay valid as long as the buffer lives. A buffer read into again reuses its allocation when it
+// is large enough, so a run of loads through one buffer touches fresh memory only for a file
+// larger than any before it.
 #include <cstdint>
 
 namespace Vorn
@@ -9,15 +11,21 @@ namespace Vorn
 
 struct FileBuffer
 {
-    void* allocation = nullptr; // the allocated block (size + 63 bytes), freed by the destructor
-    uint8_t* data = nullptr;    // the first 64-byte aligned address in allocation: the contents
-    int64_t size = 0;           // file size in bytes
+    void* allocation = nullptr; // the allocated block (capacity bytes), freed by the destructor
+    uint8_t* data = nullptr;    // the contents: the allocation itself, which is 64-byte aligned
+    int64_t size = 0;           // bytes held: the file size after ReadWholeFile
+    int64_t capacity = 0;       // bytes allocated
 
     FileBuffer() = default;
     ~FileBuffer();
     FileBuffer(const FileBuffer&) = delete;
     FileBuffer& operator=(const FileBuffer&) = delete;
 
+    // Makes room for bytes (at least 0) and empties the buffer: the allocation is kept when it
+    // holds bytes, else replaced by one of max(bytes, twice the old capacity), or of exactly
+    // bytes when that larger one cannot be had. False, with the buffer freed, when memory runs
+    // out.
+    [[nodiscard]] bool Reserve(int64_t bytes);
     // Frees the contents; the buffer is empty afterwards.
     void Free();
 };
@@ -25,10 +33,19 @@ struct FileBuffer
 // Largest file the viewer reads: a file is read with one 32-bit count.
 constexpr int64_t kMaxViewerFileSize = 0x7FFFFFFF;
 
-// Reads the file at path whole into file (emptied first). False when the file cannot be opened,
-// is larger than kMaxViewerFileSize, cannot be allocated or cannot be read whole; the failure
-// has then been reported (ReportLoadFailure) and file is empty. An empty file reads as size 0.
+// Reads the file at path whole into file (emptied first, its allocation reused when large
+// enough). False when the file cannot be opened, is larger than kMaxViewerFileSize, cannot be
+// allocated or cannot be read whole; the failure has then been reported (ReportLoadFailure) and
+// file is empty. An empty file reads as size 0.
 [[nodiscard]] bool ReadWholeFile(FileBuffer& file, const char* path);
+
+// Copies the first bytes of from (at most its size) into out, emptied first, in an allocation
+// of exactly that many bytes. False when memory runs out; out is then empty.
+[[nodiscard]] bool CopyFileStart(FileBuffer& out, const FileBuffer& from, int64_t bytes);
+
+// True when the file at path holds exactly the bytes of file from offset start to its end
+// (and nothing after them), read in pieces; false when it differs or cannot be read.
+[[nodiscard]] bool FileEndEquals(const char* path, const FileBuffer& file, int64_t start);
 
 // Writes prefix then name into out (256 bytes), cutting the name after maxNameLength
 // characters; always NUL-terminated.

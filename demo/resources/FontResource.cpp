@@ -44,21 +44,57 @@ float FindCapHeight(const FontBlock* font)
 
 FontResource::FontResource(const char* name)
 {
+    LoadWorkspace work;
     BuildDataPath(path, "Fonts/", name, kMaxFontNameLength);
-    if (!ReadWholeFile(file, path))
-        return;
-    const ResultCode result = ValidateFontFile(file.data, uint64_t(file.size), fontIndex + 1);
-    if (result != kResultOkay)
+    if (ReadWholeFile(work.file, path))
+        LoadFromWorkspace(work);
+}
+
+FontResource::FontResource(const char* name, LoadWorkspace& work)
+{
+    BuildDataPath(path, "Fonts/", name, kMaxFontNameLength);
+    if (ReadWholeFile(work.file, path))
+        LoadFromWorkspace(work);
+}
+
+FontResource* FontResource::LoadShared(const char* name, LoadWorkspace& work, FontResource* const* earlier,
+                                       int32_t count)
+{
+    char filePath[256];
+    BuildDataPath(filePath, "Fonts/", name, kMaxFontNameLength);
+    const bool read = ReadWholeFile(work.file, filePath);
+    for (int32_t i = 0; read && i < count; ++i)
     {
-        ReportInvalidFile(path, result);
+        // A loaded font keeps the start of its file; the rest is compared with its file on disk.
+        FontResource* copy = earlier[i];
+        if (copy->loaded && copy->fileSize == work.file.size &&
+            std::memcmp(copy->file.data, work.file.data, size_t(copy->file.size)) == 0 &&
+            FileEndEquals(copy->path, work.file, copy->file.size))
+        {
+            copy->AddReference();
+            return copy;
+        }
+    }
+    FontResource* font = new FontResource();
+    std::memcpy(font->path, filePath, sizeof filePath);
+    if (read)
+        font->LoadFromWorkspace(work);
+    return font;
+}
+
+void FontResource::LoadFromWorkspace(LoadWorkspace& work)
+{
+    const auto validate = [](const void* data, uint64_t size, uint64_t* recordEnd) {
+        return ValidateFontFile(data, size, 1, recordEnd);
+    };
+    uint64_t recordEnd = 0;
+    if (!ValidateLoadedFile(work, path, validate, &recordEnd) ||
+        !CreateTexturesAndKeepRecords(work, path, 0, recordEnd, textureSet, file))
+    {
         file.Free();
         return;
     }
-    if (!CreateFileTextures(file, path, 0, textureSet))
-    {
-        file.Free();
-        return;
-    }
+    fileSize = work.file.size;
     loaded = true;
     capHeight = FindCapHeight(GetFontBlock());
 }

@@ -1,9 +1,11 @@
 #pragma once
-// A compiled font file as the viewer holds it: the whole file in memory (the text operations read
-// its font block in place) and a TextureSet of its curve and band textures, shared by every text
-// block that draws with the font through a reference count.
+// A compiled font file as the viewer holds it: the file's records in memory (the text operations
+// read its font block in place; the texel blocks after them are dropped once uploaded) and a
+// TextureSet of its curve and band textures, shared by every text block that draws with the font
+// through a reference count.
 #include "demo/BackendInterface.h"
 #include "demo/resources/FileBuffer.h"
+#include "demo/resources/TextureLoading.h"
 #include "renderer/data/FontRecords.h"
 
 #include <cstdint>
@@ -20,6 +22,15 @@ public:
     // or malformed file leaves the resource not loaded (loaded false, no texture set made) after
     // reporting the file by name (ReportLoadFailure); it must then only be released.
     explicit FontResource(const char* name);
+    // The same, reading and expanding through work's buffers.
+    FontResource(const char* name, LoadWorkspace& work);
+
+    // Loads "Fonts/" + name through work, or, when one of the loaded fonts of earlier[0] to
+    // earlier[count - 1] was read from a file of the same contents, adds a reference to that
+    // one and returns it instead (identical files are loaded once). Never null; the result may
+    // be not loaded, as from the constructor.
+    static FontResource* LoadShared(const char* name, LoadWorkspace& work, FontResource* const* earlier,
+                                    int32_t count);
 
     // Adds a reference (a drawable that keeps the font).
     void AddReference() { ++refCount; }
@@ -40,7 +51,8 @@ public:
     [[nodiscard]] bool RequireCapHeight() const;
 
     TextureSet textureSet;
-    FileBuffer file;
+    FileBuffer file;       // the file's first bytes, up to the end of its records
+    int64_t fileSize = 0;  // the whole file's size
     int32_t fontIndex = 0; // always 0: the viewer uses the first font of each file
     int32_t refCount = 1;
     bool loaded = false;
@@ -48,7 +60,10 @@ public:
     char path[256];
 
 private:
+    FontResource() = default;  // not loaded; LoadShared fills it
     ~FontResource() = default; // through Release only
+    // Finishes the load of the file at path (already built) read whole into work.file.
+    void LoadFromWorkspace(LoadWorkspace& work);
 };
 
 } // namespace Vorn

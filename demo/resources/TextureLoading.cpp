@@ -4,7 +4,6 @@
 #include "renderer/data/DataFileTextures.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace Vorn
 {
@@ -19,34 +18,45 @@ void ReportInvalidFile(const char* path, ResultCode result)
     ReportLoadFailure(path, reason);
 }
 
-bool CreateFileTextures(const FileBuffer& file, const char* path, uint32_t halfFormat, TextureSet& textureSet)
+bool ValidateLoadedFile(const LoadWorkspace& work, const char* path, DataFileValidator validate, uint64_t* recordEnd)
 {
-    const DataFileHeader* header = reinterpret_cast<const DataFileHeader*>(file.data);
+    const ResultCode result = validate(work.file.data, uint64_t(work.file.size), recordEnd);
+    if (result == kResultOkay)
+        return true;
+    ReportInvalidFile(path, result);
+    return false;
+}
+
+bool CreateTexturesAndKeepRecords(LoadWorkspace& work, const char* path, uint32_t halfFormat, uint64_t recordEnd,
+                                  TextureSet& textureSet, FileBuffer& kept)
+{
+    const DataFileHeader* header = reinterpret_cast<const DataFileHeader*>(work.file.data);
     const TextureDescriptor& curve = header->curveDescriptor;
     const TextureDescriptor& band = header->bandDescriptor;
     // The texel size follows the descriptor: a 'FLT4' texture has 16-byte texels whatever kind
     // of file holds it.
-    void* curveTexels = std::malloc(size_t(GetCurveTextureByteSize(header)) + 1);
-    void* bandTexels = std::malloc(size_t(GetBandTextureByteSize(header)) + 1);
-    bool ok = curveTexels != nullptr && bandTexels != nullptr;
-    if (!ok)
+    if (!work.curveTexels.Reserve(GetCurveTextureByteSize(header)) ||
+        !work.bandTexels.Reserve(GetBandTextureByteSize(header)))
+    {
         ReportLoadFailure(path, "out of memory for its textures");
+        return false;
+    }
     ResultCode result = kResultOkay;
-    if (ok && ((result = ReadCurveTexels(header, curveTexels)) != kResultOkay ||
-               (result = ReadBandTexels(header, bandTexels)) != kResultOkay))
+    if ((result = ReadCurveTexels(header, work.curveTexels.data)) != kResultOkay ||
+        (result = ReadBandTexels(header, work.bandTexels.data)) != kResultOkay)
     {
         ReportInvalidFile(path, result);
-        ok = false;
+        return false;
     }
-    if (ok)
+    const uint32_t format = curve.format == kTexelFormatFloat ? kTexelFormatFloat : halfFormat;
+    textureSet.Create(format, int32_t(curve.width), int32_t(curve.height), work.curveTexels.data, int32_t(band.width),
+                      int32_t(band.height), work.bandTexels.data);
+    if (!CopyFileStart(kept, work.file, int64_t(recordEnd)))
     {
-        const uint32_t format = curve.format == kTexelFormatFloat ? kTexelFormatFloat : halfFormat;
-        textureSet.Create(format, int32_t(curve.width), int32_t(curve.height), curveTexels, int32_t(band.width),
-                          int32_t(band.height), bandTexels);
+        ReportLoadFailure(path, "out of memory");
+        return false;
     }
-    std::free(curveTexels);
-    std::free(bandTexels);
-    return ok;
+    return true;
 }
 
 } // namespace Vorn

@@ -46,13 +46,14 @@ constexpr float kOverlayCapPixels = 15.0f;
 
 char gVersionLine[32];
 
-// Loads every font; false after the first that fails (reported by the loader) or when font 0
-// or 1, whose cap heights size text in pixels, has none.
-bool LoadSceneFonts(DemoScene& scene)
+// Loads every font, a file of the same contents as an earlier one once for both slots; false
+// after the first that fails (reported by the loader) or when font 0 or 1, whose cap heights
+// size text in pixels, has none.
+bool LoadSceneFonts(DemoScene& scene, LoadWorkspace& work)
 {
     for (int32_t i = 0; i < kSceneFontCount; ++i)
     {
-        scene.fonts[i] = new FontResource(kFontFileNames[i]);
+        scene.fonts[i] = FontResource::LoadShared(kFontFileNames[i], work, scene.fonts, i);
         if (!scene.fonts[i]->loaded)
             return false;
     }
@@ -105,14 +106,24 @@ void DeleteLastFirst(PointerArray<T>& list)
 DemoScene::DemoScene(uint32_t flags) : renderFlags(flags)
 {
     gRenderer->BeginResourceUploads();
-    SceneBuilder builder{*this, flags, {}};
+    // Every file of the scene is read and expanded through one set of buffers instead of fresh
+    // memory per file.
+    LoadWorkspace work;
+    SceneBuilder builder{*this, flags, {}, &work};
     InitFormatState(builder.format);
     builder.format.size = 12.0f;
     builder.format.flags = kFormatDirectives;
     builder.format.renderFlags = flags;
     builder.format.geometryType = kGeometryPolygon;
 
-    if (!LoadSceneFonts(*this) || !BuildLogoPictures(builder))
+    if (!LoadSceneFonts(*this, work))
+        return;
+    // The largest files are fonts: their buffers go before the pages are built, so that they do
+    // not add to the program's peak; the albums' smaller ones grow anew.
+    work.file.Free();
+    work.curveTexels.Free();
+    work.bandTexels.Free();
+    if (!BuildLogoPictures(builder))
         return;
     BuildTypographyPages(builder);
     BuildScriptPage(builder);

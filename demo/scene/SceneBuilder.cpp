@@ -87,7 +87,7 @@ void SceneBuilder::AddRowTitle(int32_t page, float y)
 
 AlbumResource* SceneBuilder::LoadAlbum(const char* name)
 {
-    AlbumResource* album = new AlbumResource(name);
+    AlbumResource* album = loads != nullptr ? new AlbumResource(name, *loads) : new AlbumResource(name);
     if (album->loaded)
         return album;
     // Nothing is destroyed while uploads may still run on the GPU.

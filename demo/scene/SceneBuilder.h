@@ -16,6 +16,7 @@ struct SceneBuilder
     DemoScene& scene;
     uint32_t sceneFlags; // the render flags the scene was made with
     FormatState format;  // the working format
+    LoadWorkspace* loads = nullptr; // the buffers albums are loaded through; null: each its own
 
     // A text block of one font (no font map), appended to the page's list.
     TextBlock* AddText(int32_t page, int32_t fontIndex, const char* text, float x, float y,

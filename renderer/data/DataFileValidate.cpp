@@ -20,6 +20,7 @@ struct FileCheck
     const uint8_t* data;
     uint64_t size;
     uint64_t budget;
+    uint64_t recordEnd = 0; // the end of the furthest range checked so far
 
     // [offset, offset + count x elementSize) inside the file, offset a multiple of align.
     [[nodiscard]] ResultCode Range(int64_t offset, int64_t count, uint32_t elementSize, uint32_t align)
@@ -30,6 +31,8 @@ struct FileCheck
             return kResultDataTruncated;
         if (offset % align != 0)
             return kResultDataAlignment;
+        const uint64_t end = uint64_t(offset) + uint64_t(count) * elementSize;
+        recordEnd = end > recordEnd ? end : recordEnd;
         return kResultOkay;
     }
 
@@ -86,7 +89,11 @@ ResultCode ValidateHeader(FileCheck& check)
         return kResultDataTruncated;
     const DataFileHeader& header = *reinterpret_cast<const DataFileHeader*>(check.data);
     VORN_RETURN_IF_ERROR(ValidateTexture(check, header.curveDescriptor, CurveTexelSize(header.curveDescriptor.format), false));
-    return ValidateTexture(check, header.bandDescriptor, kBandTexelSize, true);
+    VORN_RETURN_IF_ERROR(ValidateTexture(check, header.bandDescriptor, kBandTexelSize, true));
+    // The texel blocks are read only when the textures are made: the records begin after the
+    // header.
+    check.recordEnd = sizeof(DataFileHeader);
+    return kResultOkay;
 }
 
 // Band data of one glyph or layer at (x, row): its headers, one per band, lie in one row.
@@ -299,6 +306,13 @@ TextureExtent Extent(const TextureDescriptor& d)
     return {d.width, d.height};
 }
 
+ResultCode ReportRecordEnd(const FileCheck& check, uint64_t* recordEnd)
+{
+    if (recordEnd != nullptr)
+        *recordEnd = check.recordEnd;
+    return kResultOkay;
+}
+
 } // namespace
 
 ResultCode ValidateDataFileHeader(const void* file, uint64_t fileSize)
@@ -307,7 +321,7 @@ ResultCode ValidateDataFileHeader(const void* file, uint64_t fileSize)
     return ValidateHeader(check);
 }
 
-ResultCode ValidateFontFile(const void* file, uint64_t fileSize, int32_t fontCount)
+ResultCode ValidateFontFile(const void* file, uint64_t fileSize, int32_t fontCount, uint64_t* recordEnd)
 {
     FileCheck check{static_cast<const uint8_t*>(file), fileSize, CheckBudget(fileSize)};
     VORN_RETURN_IF_ERROR(ValidateHeader(check));
@@ -320,10 +334,10 @@ ResultCode ValidateFontFile(const void* file, uint64_t fileSize, int32_t fontCou
                        Extent(header.curveDescriptor), Extent(header.bandDescriptor)};
         VORN_RETURN_IF_ERROR(font.Run());
     }
-    return kResultOkay;
+    return ReportRecordEnd(check, recordEnd);
 }
 
-ResultCode ValidateAlbumFile(const void* file, uint64_t fileSize)
+ResultCode ValidateAlbumFile(const void* file, uint64_t fileSize, uint64_t* recordEnd)
 {
     FileCheck check{static_cast<const uint8_t*>(file), fileSize, CheckBudget(fileSize)};
     VORN_RETURN_IF_ERROR(ValidateHeader(check));
@@ -347,7 +361,7 @@ ResultCode ValidateAlbumFile(const void* file, uint64_t fileSize)
     }
 
     if (album.pictureCount == 0)
-        return kResultOkay;
+        return ReportRecordEnd(check, recordEnd);
     const int64_t pictureTable = base + album.pictureTableOffset;
     VORN_RETURN_IF_ERROR(check.Range(pictureTable, album.pictureCount, sizeof(PictureRecord), 4));
     for (uint32_t p = 0; p < album.pictureCount; ++p)
@@ -391,7 +405,7 @@ ResultCode ValidateAlbumFile(const void* file, uint64_t fileSize)
             }
         }
     }
-    return kResultOkay;
+    return ReportRecordEnd(check, recordEnd);
 }
 
 } // namespace Vorn

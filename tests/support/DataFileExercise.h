@@ -17,9 +17,12 @@
 namespace Vorn
 {
 
-inline bool ReadWholeFont(const DataFileHeader* header)
+// records, when given, is a copy of the file's first bytes only (up to the record end its
+// validating load reported): every read but the texels' goes there.
+inline bool ReadWholeFont(const DataFileHeader* header, const DataFileHeader* records = nullptr)
 {
-    const FontBlock* font = GetFontBlock(header, 0);
+    const DataFileHeader* file = records != nullptr ? records : header;
+    const FontBlock* font = GetFontBlock(file, 0);
     std::vector<uint8_t> curves(GetCurveTextureByteSize(header));
     std::vector<uint8_t> bands(GetBandTextureByteSize(header));
     const bool texels = ReadCurveTexels(header, curves.data()) == kResultOkay &&
@@ -36,7 +39,7 @@ inline bool ReadWholeFont(const DataFileHeader* header)
         if (texels)
         {
             std::vector<float> out(6 * size_t(GetGlyphCurveCount(font, g)) + 1);
-            good &= ExtractGlyphCurves(font, g, header, curves.data(), out.data()) <= GetGlyphCurveCount(font, g);
+            good &= ExtractGlyphCurves(font, g, file, curves.data(), out.data()) <= GetGlyphCurveCount(font, g);
         }
         good &= ResolveGlyphSubstitution(font, g, 0xFFFFFFFF, 3) < font->glyphRecordCount;
         (void)LookupKerning(font, GetGlyphRecord(font, g), 1);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -91,8 +93,12 @@ TEST(FontResource, LoadsTheTexelsTheFileHolds)
         EXPECT_STREQ(font->path, "Fonts/test.vorn");
         ASSERT_NE(font->GetFontBlock(), nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(font->file.data) % 64, 0u);
-        EXPECT_EQ(font->file.size, int64_t(file.size()));
-        EXPECT_EQ(std::memcmp(font->file.data, file.data(), file.size()), 0);
+        EXPECT_EQ(font->fileSize, int64_t(file.size()));
+        // The font keeps the file up to its texel blocks, which the test fonts write last.
+        const DataFileHeader* written = reinterpret_cast<const DataFileHeader*>(file.data());
+        EXPECT_EQ(font->file.size,
+                  std::min(written->curveDescriptor.dataOffset, written->bandDescriptor.dataOffset));
+        EXPECT_EQ(std::memcmp(font->file.data, file.data(), size_t(font->file.size)), 0);
         EXPECT_NE(LookupGlyph(font->GetFontBlock(), 'H'), 0);
 
         const TextureSet& textures = font->textureSet;
@@ -110,6 +116,48 @@ TEST(FontResource, LoadsTheTexelsTheFileHolds)
     }
 }
 
+// Slots whose files hold the same bytes share one font, whatever the files' names; a file that
+// differs anywhere, even only in its texels, is loaded apart.
+TEST(FontResource, IdenticalFilesLoadOnce)
+{
+    ScratchDirectory folder;
+    RecordingSession session;
+    const std::vector<uint8_t> font = BuildTestFont("Habc");
+    std::vector<uint8_t> otherTexels = font;
+    otherTexels.back() ^= 1; // the last band texel
+    folder.Write("Fonts/first.vorn", font);
+    folder.Write("Fonts/copy.vorn", font);
+    folder.Write("Fonts/texels.vorn", otherTexels);
+    folder.Write("Fonts/other.vorn", BuildTestFont("Habd"));
+    struct Case
+    {
+        const char* name;
+        int32_t sharedWith; // the slot it shares, or -1
+    };
+    const Case cases[] = {{"first.vorn", -1}, {"copy.vorn", 0}, {"texels.vorn", -1}, {"other.vorn", -1}, {"copy.vorn", 0}};
+    constexpr int32_t kCount = int32_t(sizeof cases / sizeof cases[0]);
+    LoadWorkspace work;
+    FontResource* fonts[kCount];
+    for (int32_t i = 0; i < kCount; ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        fonts[i] = FontResource::LoadShared(cases[i].name, work, fonts, i);
+        ASSERT_TRUE(fonts[i]->loaded);
+        if (cases[i].sharedWith >= 0)
+            EXPECT_EQ(fonts[i], fonts[cases[i].sharedWith]);
+        for (int32_t j = 0; j < i && cases[i].sharedWith < 0; ++j)
+            EXPECT_NE(fonts[i], fonts[j]);
+    }
+    EXPECT_EQ(fonts[0]->refCount, 3);
+    EXPECT_STREQ(fonts[0]->path, "Fonts/first.vorn");
+    EXPECT_EQ(session.renderer.CountCalls(BackendCall::CreateTextures), 3u);
+    EXPECT_EQ(session.renderer.liveTextureSets, 3);
+    for (FontResource* f : fonts)
+        f->Release();
+    EXPECT_EQ(session.renderer.liveTextureSets, 0);
+    EXPECT_TRUE(session.renderer.violations.empty());
+}
+
 TEST(AlbumResource, PassesTheCurveFormatOn)
 {
     for (bool floatTexels : {false, true})
@@ -124,6 +172,12 @@ TEST(AlbumResource, PassesTheCurveFormatOn)
         ASSERT_NE(album->GetAlbumHeader(), nullptr);
         EXPECT_EQ(album->GetAlbumHeader()->pictureCount, 1u);
         const ExpandedTexels expected = Expand(file);
+        // The album keeps the file up to the end of its tables, which the builder pads to the
+        // album alignment and follows with the texel blocks.
+        const DataFileHeader* written = reinterpret_cast<const DataFileHeader*>(file.data());
+        EXPECT_EQ((album->file.size + kAlbumAlignment - 1) / kAlbumAlignment * kAlbumAlignment,
+                  std::min(written->curveDescriptor.dataOffset, written->bandDescriptor.dataOffset));
+        EXPECT_EQ(std::memcmp(album->file.data, file.data(), size_t(album->file.size)), 0);
         const TextureSet& textures = album->textureSet;
         EXPECT_EQ(textures.curveFormat, floatTexels ? kTexelFormatFloat : kTexelFormatHalf);
         EXPECT_EQ(textures.curveWidth, 6);
@@ -298,6 +352,52 @@ TEST(FileBuffer, ReadsWholeFilesAligned)
     EXPECT_EQ(missing.data, nullptr);
     EXPECT_EQ(missing.size, 0);
     EXPECT_NE(std::string(GetLastLoadFailure()).find("no such file"), std::string::npos);
+}
+
+// A buffer read into again keeps its allocation while the files fit and grows to at least
+// twice its capacity when one does not.
+TEST(FileBuffer, ReadsReuseTheAllocation)
+{
+    ScratchDirectory folder;
+    FileBuffer file;
+    void* previous = nullptr;
+    int64_t capacity = 0;
+    for (size_t size : {size_t(5000), size_t(100), size_t(0), size_t(5000), size_t(6000), size_t(9000), size_t(30000)})
+    {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = uint8_t(i * 13 + size);
+        folder.Write("file.bin", bytes);
+        ASSERT_TRUE(ReadWholeFile(file, "file.bin"));
+        ASSERT_EQ(file.size, int64_t(size));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(file.data) % 64, 0u);
+        EXPECT_TRUE(size == 0 || std::memcmp(file.data, bytes.data(), size) == 0);
+        if (int64_t(size) <= capacity)
+        {
+            EXPECT_EQ(file.allocation, previous);
+            EXPECT_EQ(file.capacity, capacity);
+        }
+        else
+        {
+            EXPECT_EQ(file.capacity, std::max(int64_t(size), 2 * capacity));
+        }
+        previous = file.allocation;
+        capacity = file.capacity;
+    }
+    // A copy of the start has exactly its own size.
+    FileBuffer start;
+    ASSERT_TRUE(CopyFileStart(start, file, 1000));
+    EXPECT_EQ(start.size, 1000);
+    EXPECT_EQ(start.capacity, 1000);
+    EXPECT_EQ(std::memcmp(start.data, file.data, 1000), 0);
+    // The end of a file compared with the file on disk.
+    EXPECT_TRUE(FileEndEquals("file.bin", file, 0));
+    EXPECT_TRUE(FileEndEquals("file.bin", file, 29999));
+    file.data[29999] ^= 1;
+    EXPECT_TRUE(FileEndEquals("file.bin", file, 0) == false && FileEndEquals("file.bin", file, 29999) == false);
+    EXPECT_FALSE(FileEndEquals("file.bin", start, 0));
+    EXPECT_FALSE(FileEndEquals("no such file", file, 0));
 }
 
 TEST(StoryText, FileEmptyOrBuiltIn)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <map>
 
@@ -63,18 +65,34 @@ TEST_P(DemoSceneTest, BuildsDrawsEveryPageAndDestroys)
     ASSERT_GT(renderer.calls.size(), before);
     EXPECT_EQ(int(renderer.calls[before].call), int(BackendCall::BeginResourceUploads));
     EXPECT_EQ(renderer.CountCalls(BackendCall::BeginResourceUploads), 1u);
-    // One texture set per font, one per album (the logo, the figure and seven pictures), one per
-    // shape; the albums live on in their pictures.
+    // One texture set per font file of distinct contents (the two emoji slots read the same
+    // bytes and share one font), one per album (the logo, the figure and seven pictures), one
+    // per shape; the albums live on in their pictures.
     int32_t shapes = 0;
     for (int32_t page = 0; page < kScenePageCount; ++page)
         shapes += scene->pageFills[page].GetCount() + scene->pageStrokes[page].GetCount();
-    EXPECT_EQ(renderer.liveTextureSets, kSceneFontCount + 9 + shapes);
+    EXPECT_EQ(renderer.liveTextureSets, kSceneFontCount - 1 + 9 + shapes);
     EXPECT_EQ(size_t(renderer.liveDrawStates), AllDrawStates(*scene).size());
     for (int32_t i = 0; i < kSceneFontCount; ++i)
     {
         ASSERT_NE(scene->fonts[i], nullptr);
         EXPECT_TRUE(scene->fonts[i]->loaded) << i;
+        // The emoji files hold the same bytes: one font serves both slots, counted once for each.
+        for (int32_t j = 0; j < i; ++j)
+            EXPECT_EQ(scene->fonts[i] == scene->fonts[j], i == kFontEmojiFallback && j == kFontEmoji) << i << " " << j;
     }
+    // Its references: the scene's two slots and one for each block slot that holds it.
+    int32_t emojiSlots = 0;
+    auto countSlots = [&](const PointerArray<TextBlock>& blocks) {
+        for (const TextBlock* block : blocks)
+            for (int32_t i = 0; i < block->fontCount; ++i)
+                emojiSlots += block->fonts[i] == scene->fonts[kFontEmoji] ? 1 : 0;
+    };
+    for (int32_t page = 0; page < kScenePageCount; ++page)
+        countSlots(scene->pageTexts[page]);
+    countSlots(scene->overlayTexts);
+    EXPECT_GT(emojiSlots, 0);
+    EXPECT_EQ(scene->fonts[kFontEmoji]->refCount, 2 + emojiSlots);
 
     ExpectSceneCountsMatchGeometry(*scene);
 
@@ -148,9 +166,14 @@ TEST(DemoSceneDestruction, ReleasesInOrder)
     for (int32_t page = kScenePageCount - 1; page >= 0; --page)
         for (int32_t i = scene->pageTexts[page].GetCount() - 1; i >= 0; --i)
             expected.push_back(scene->pageTexts[page][i]->drawState.serial);
+    // A font shared by several slots goes with the release of its lowest slot.
     std::vector<uint32_t> fontTextures;
     for (int32_t i = kSceneFontCount - 1; i >= 0; --i)
-        fontTextures.push_back(scene->fonts[i]->textureSet.serial);
+    {
+        const uint32_t serial = scene->fonts[i]->textureSet.serial;
+        fontTextures.erase(std::remove(fontTextures.begin(), fontTextures.end(), serial), fontTextures.end());
+        fontTextures.push_back(serial);
+    }
 
     const size_t start = renderer.calls.size();
     delete scene;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <functional>
@@ -72,6 +73,19 @@ TEST(DataFileValidate, BuiltFilesPass)
     EXPECT_TRUE(ReadWholeFont(reinterpret_cast<const DataFileHeader*>(font.data())));
     const std::vector<uint8_t> empty = FontBuilder().Build();
     EXPECT_EQ(ValidateFontFile(empty.data(), empty.size()), kResultOkay);
+}
+
+// The bytes from the smaller texel block offset on: where the builders write the texels, last.
+uint64_t TexelStart(const std::vector<uint8_t>& file)
+{
+    const DataFileHeader* header = reinterpret_cast<const DataFileHeader*>(file.data());
+    return uint64_t(std::min(header->curveDescriptor.dataOffset, header->bandDescriptor.dataOffset));
+}
+
+// A copy of exactly the first bytes, so that the sanitizer catches any read past them.
+std::vector<uint8_t> Records(const std::vector<uint8_t>& file, uint64_t end)
+{
+    return std::vector<uint8_t>(file.begin(), file.begin() + std::ptrdiff_t(end));
 }
 
 TEST(DataFileValidate, EveryTruncationFails)
@@ -206,10 +220,15 @@ TEST(DataFileValidate, RandomDamageNeverReadsOutside)
             else
                 Poke<uint32_t>(damaged, at, choices[next() % 7]);
         }
-        if (ValidateFontFile(damaged.data(), damaged.size()) == kResultOkay)
+        uint64_t recordEnd = 0;
+        if (ValidateFontFile(damaged.data(), damaged.size(), 1, &recordEnd) == kResultOkay)
         {
             ++passed;
             EXPECT_TRUE(ReadWholeFont(reinterpret_cast<const DataFileHeader*>(damaged.data())));
+            // Nothing but the texels is read at or after the record end.
+            ASSERT_LE(recordEnd, damaged.size());
+            EXPECT_TRUE(ReadWholeFont(reinterpret_cast<const DataFileHeader*>(damaged.data()),
+                                      reinterpret_cast<const DataFileHeader*>(Records(damaged, recordEnd).data())));
         }
     }
     // Damage to texels and to unread words passes; the sweep must exercise both outcomes.
@@ -281,6 +300,40 @@ TEST(DataFileValidate, DamagedAlbumsFail)
         const std::vector<uint8_t> prefix(good.begin(), good.begin() + size);
         EXPECT_NE(ValidateAlbumFile(prefix.data(), prefix.size()), kResultOkay) << size;
     }
+}
+
+TEST(DataFileValidate, RecordsEndWhereTheTexelsBegin)
+{
+    const std::vector<uint8_t> font = RichFont();
+    uint64_t fontEnd = 0;
+    ASSERT_EQ(ValidateFontFile(font.data(), font.size(), 1, &fontEnd), kResultOkay);
+    EXPECT_EQ(fontEnd, TexelStart(font));
+    EXPECT_TRUE(ReadWholeFont(reinterpret_cast<const DataFileHeader*>(font.data()),
+                              reinterpret_cast<const DataFileHeader*>(Records(font, fontEnd).data())));
+    const std::vector<uint8_t> album = SmallAlbum();
+    uint64_t albumEnd = 0;
+    ASSERT_EQ(ValidateAlbumFile(album.data(), album.size(), &albumEnd), kResultOkay);
+    // The album's tables end padded to its alignment.
+    EXPECT_EQ((albumEnd + kAlbumAlignment - 1) / kAlbumAlignment * kAlbumAlignment, TexelStart(album));
+    EXPECT_TRUE(ReadWholeAlbum(reinterpret_cast<const DataFileHeader*>(Records(album, albumEnd).data())));
+    // A record after the texel blocks (a copy of the glyph table moved to the end, offsets
+    // counting from the font block): the records reach past the texels to the file's end.
+    std::vector<uint8_t> moved = font;
+    moved.resize((moved.size() + 3) & ~size_t(3));
+    FontBlock block = Peek<FontBlock>(moved, kDataFileContentOffset);
+    const uint64_t glyphTable = kDataFileContentOffset + uint64_t(block.glyphTableOffset);
+    const size_t glyphBytes = size_t(block.glyphRecordCount) * sizeof(GlyphRecord);
+    ASSERT_LE(glyphTable + glyphBytes, fontEnd);
+    const uint64_t copyAt = moved.size();
+    moved.insert(moved.end(), font.begin() + std::ptrdiff_t(glyphTable),
+                 font.begin() + std::ptrdiff_t(glyphTable + glyphBytes));
+    block.glyphTableOffset = int32_t(copyAt - kDataFileContentOffset);
+    Poke(moved, kDataFileContentOffset, block);
+    uint64_t movedEnd = 0;
+    ASSERT_EQ(ValidateFontFile(moved.data(), moved.size(), 1, &movedEnd), kResultOkay);
+    EXPECT_EQ(movedEnd, moved.size());
+    EXPECT_TRUE(ReadWholeFont(reinterpret_cast<const DataFileHeader*>(moved.data()),
+                              reinterpret_cast<const DataFileHeader*>(Records(moved, movedEnd).data())));
 }
 
 } // namespace
