@@ -215,7 +215,7 @@ bool DrawState::AllocateBuffers(uint32_t vertexCount, uint32_t triangleCount, Ge
     if (vertexBlock == nullptr)
     {
         renderer->ReportOnce(kReportBufferFailure,
-                             "the 256 MB upload buffer is full; drawables that find no room are left without geometry");
+                             "the upload buffer is full; drawables that find no room are left without geometry");
         return false;
     }
     vertexBufferAddress = renderer->uploadAddress + vertexBlock->offset;
