@@ -247,11 +247,15 @@ void DrawState::Bind(const Matrix4& matrix, ID3D12PipelineState* pipeline)
     float constants[kShaderConstantCount];
     PackShaderConstants(matrix, renderer->width, renderer->height, constants);
     list->SetGraphicsRoot32BitConstants(0, kShaderConstantCount, constants, 0);
+    list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    // A drawable without geometry draws nothing and binds no views: a view of GPU address 0 is
+    // no buffer, and a device may look it up as one.
+    if (vertexBlock == nullptr || indexBlock == nullptr)
+        return;
     const D3D12_VERTEX_BUFFER_VIEW vertexView = {vertexBufferAddress, vertexBufferSize, kVertexStride};
     const D3D12_INDEX_BUFFER_VIEW indexView = {indexBufferAddress, indexBufferSize, DXGI_FORMAT_R16_UINT};
     list->IASetVertexBuffers(0, 1, &vertexView);
     list->IASetIndexBuffer(&indexView);
-    list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
 }
 
 void DrawState::BindPipeline(const Matrix4& matrix)

@@ -215,7 +215,8 @@ bool Renderer::InitDeviceObjects()
     fenceEvent = NextStepFails() ? nullptr : CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (fenceEvent == nullptr)
     {
-        ReportInitFailure("creating the fence event", HRESULT_FROM_WIN32(GetLastError()));
+        const DWORD error = GetLastError();
+        ReportInitFailure("creating the fence event", error != 0 ? HRESULT_FROM_WIN32(error) : E_FAIL);
         return false;
     }
     LogCreated("fenceEvent");
@@ -365,6 +366,10 @@ bool Renderer::BeginFrame()
         WaitForFence(frameFence, frame - 1);
     ID3D12CommandAllocator* allocator = frameCommandAllocators[frame & 1];
     ID3D12GraphicsCommandList* list = frameCommandLists[frame & 1];
+    // The pacing made visible: the allocator must not be reset before the fence passes frame - 2.
+    if (BackendVerbose())
+        std::fprintf(stderr, "frame %llu: allocator %u reset at fence %llu\n", static_cast<unsigned long long>(frame),
+                     unsigned(frame & 1), static_cast<unsigned long long>(frameFence->GetCompletedValue()));
     if (FAILED(allocator->Reset()) || FAILED(list->Reset(allocator, nullptr)))
     {
         currentCommandList = nullptr;

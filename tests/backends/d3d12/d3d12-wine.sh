@@ -3,6 +3,9 @@
 #
 #   d3d12-wine.sh MINGW_BUILD_DIR OUT_DIR DISPLAY_NUMBER [DATA_DIR]
 #
+# The frame path runs in vorn-d3d12-verify.exe, which gives the back end the flat test shaders
+# (compiled by wine's D3DCompile) in place of the scene's; see verify-checks.sh beside this.
+#
 # Wine gives a Direct3D 12 device on Mesa's Vulkan rasterizer, but neither Debian nor wine has
 # the DirectX Shader Compiler (dxcompiler.dll). So Renderer::Init must get through the factory,
 # adapter, device, queue, swap chain, descriptor heap, fences, command allocators and lists,
@@ -46,6 +49,8 @@ if [ -n "$data" ]; then
   echo "== vorn-demo-d3d12"
   check_init_failure "the viewer" "$out/viewer.log" "$build/programs/vorn-demo-d3d12.exe" --data "$data"
 fi
+
+source "$here/verify-checks.sh"
 
 for f in "$out"/*.log; do echo "--- $(basename "$f") (last lines)"; tail -n 40 "$f"; done
 [ "$failures" = 0 ] || { echo "$failures checks failed"; exit 1; }
