@@ -81,8 +81,9 @@ public:
     bool fillRectangleSupported;             // always false
 
 private:
-    [[nodiscard]] bool CreateDeviceAndSwapChain(void* windowHandle);
-    [[nodiscard]] bool InitDeviceObjects();
+    // step counts Init's creation calls for the failing-step test hook (gFailingInitStep).
+    [[nodiscard]] bool CreateDeviceAndSwapChain(void* windowHandle, int32_t* step);
+    [[nodiscard]] bool InitDeviceObjects(int32_t* step);
 };
 
 class DrawState

@@ -28,6 +28,14 @@ void ReportInitFailure(const char* what, HRESULT result)
     std::fprintf(stderr, "Direct3D 11: %s failed (HRESULT 0x%08lX)\n", what, static_cast<unsigned long>(result));
 }
 
+// A creation call of Init, counted as one step: E_FAIL without calling it when a test asked this
+// step to fail (gFailingInitStep).
+template <typename Call>
+HRESULT InitStep(int32_t* step, Call call)
+{
+    return InitStepFails(step) ? E_FAIL : call();
+}
+
 // Polls a query until it answers, fails or the deadline passes; true when it answered.
 bool PollQuery(ID3D11DeviceContext* context, ID3D11Query* query, void* data, UINT size, ULONGLONG deadline)
 {
@@ -56,13 +64,14 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(void*, void* windowHandle)
 {
-    if (CreateDeviceAndSwapChain(windowHandle) && InitDeviceObjects())
+    int32_t step = 0;
+    if (CreateDeviceAndSwapChain(windowHandle, &step) && InitDeviceObjects(&step))
         return true;
     Shutdown();
     return false;
 }
 
-bool Renderer::CreateDeviceAndSwapChain(void* windowHandle)
+bool Renderer::CreateDeviceAndSwapChain(void* windowHandle, int32_t* step)
 {
     bool tearing = false;
     IDXGIFactory1* factory = nullptr;
@@ -84,18 +93,20 @@ bool Renderer::CreateDeviceAndSwapChain(void* windowHandle)
     description.SwapEffect = DXGI_SWAP_EFFECT_FLIP_DISCARD;
     description.Flags = tearing ? DXGI_SWAP_CHAIN_FLAG_ALLOW_TEARING : 0;
     const D3D_FEATURE_LEVEL featureLevel = D3D_FEATURE_LEVEL_10_0;
-    HRESULT result = D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr,
-        D3D11_CREATE_DEVICE_SINGLETHREADED, &featureLevel, 1, D3D11_SDK_VERSION, &description, &swapChain, &device,
-        nullptr, &context);
-    if (FAILED(result))
+    const auto create = [&] {
+        return D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr,
+            D3D11_CREATE_DEVICE_SINGLETHREADED, &featureLevel, 1, D3D11_SDK_VERSION, &description, &swapChain,
+            &device, nullptr, &context);
+    };
+    const bool testFailure = InitStepFails(step);
+    HRESULT result = testFailure ? E_FAIL : create();
+    if (FAILED(result) && !testFailure)
     {
         // Systems before the flip-discard model take the older discard model (without tearing).
         description.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
         description.Flags = 0;
         tearing = false;
-        result = D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr,
-            D3D11_CREATE_DEVICE_SINGLETHREADED, &featureLevel, 1, D3D11_SDK_VERSION, &description, &swapChain,
-            &device, nullptr, &context);
+        result = create();
     }
     if (FAILED(result))
     {
@@ -109,12 +120,14 @@ bool Renderer::CreateDeviceAndSwapChain(void* windowHandle)
     return true;
 }
 
-bool Renderer::InitDeviceObjects()
+bool Renderer::InitDeviceObjects(int32_t* step)
 {
     // With a flip-model swap chain, buffer 0 stays the buffer to draw into: the runtime turns
     // the buffers behind it, so one view serves every frame.
     ID3D11Texture2D* backBuffer = nullptr;
-    HRESULT result = swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&backBuffer));
+    HRESULT result = InitStep(step, [&] {
+        return swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&backBuffer));
+    });
     if (FAILED(result))
     {
         ReportInitFailure("getting back buffer 0", result);
@@ -123,7 +136,7 @@ bool Renderer::InitDeviceObjects()
     D3D11_RENDER_TARGET_VIEW_DESC viewDescription = {};
     viewDescription.Format = DXGI_FORMAT_R8G8B8A8_UNORM_SRGB;
     viewDescription.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
-    result = device->CreateRenderTargetView(backBuffer, &viewDescription, &renderTargetView);
+    result = InitStep(step, [&] { return device->CreateRenderTargetView(backBuffer, &viewDescription, &renderTargetView); });
     backBuffer->Release(); // the view holds the buffer
     if (FAILED(result))
     {
@@ -154,9 +167,9 @@ bool Renderer::InitDeviceObjects()
     const D3D11_QUERY_DESC timestampDescription = {D3D11_QUERY_TIMESTAMP, 0};
     for (int slot = 0; slot < 4; ++slot)
     {
-        if (FAILED(result = device->CreateQuery(&disjointDescription, &disjointQueries[slot])) ||
-            FAILED(result = device->CreateQuery(&timestampDescription, &beginTimestampQueries[slot])) ||
-            FAILED(result = device->CreateQuery(&timestampDescription, &endTimestampQueries[slot])))
+        if (FAILED(result = InitStep(step, [&] { return device->CreateQuery(&disjointDescription, &disjointQueries[slot]); })) ||
+            FAILED(result = InitStep(step, [&] { return device->CreateQuery(&timestampDescription, &beginTimestampQueries[slot]); })) ||
+            FAILED(result = InitStep(step, [&] { return device->CreateQuery(&timestampDescription, &endTimestampQueries[slot]); })))
         {
             ReportInitFailure("creating the timer queries", result);
             return false;
@@ -171,13 +184,13 @@ bool Renderer::InitDeviceObjects()
     rasterizer.CullMode = D3D11_CULL_NONE;
     rasterizer.FrontCounterClockwise = TRUE;
     rasterizer.DepthClipEnable = TRUE;
-    if (FAILED(result = device->CreateRasterizerState(&rasterizer, &solidRasterizerState)))
+    if (FAILED(result = InitStep(step, [&] { return device->CreateRasterizerState(&rasterizer, &solidRasterizerState); })))
     {
         ReportInitFailure("creating the solid rasterizer state", result);
         return false;
     }
     rasterizer.FillMode = D3D11_FILL_WIREFRAME;
-    if (FAILED(result = device->CreateRasterizerState(&rasterizer, &wireframeRasterizerState)))
+    if (FAILED(result = InitStep(step, [&] { return device->CreateRasterizerState(&rasterizer, &wireframeRasterizerState); })))
     {
         ReportInitFailure("creating the wireframe rasterizer state", result);
         return false;
@@ -197,7 +210,7 @@ bool Renderer::InitDeviceObjects()
     depthStencil.FrontFace = keep;
     depthStencil.BackFace = keep;
     ID3D11DepthStencilState* depthStencilState = nullptr;
-    if (FAILED(result = device->CreateDepthStencilState(&depthStencil, &depthStencilState)))
+    if (FAILED(result = InitStep(step, [&] { return device->CreateDepthStencilState(&depthStencil, &depthStencilState); })))
     {
         ReportInitFailure("creating the depth-stencil state", result);
         return false;

@@ -40,7 +40,10 @@ char* CopyText(const char* source, int32_t* size)
 char* JoinShaderText(int32_t slot, int32_t* size)
 {
     if (slot == kOverlayShaderSlot)
-        return CopyText(kOverlayPixelShaderText, size);
+        return CopyText(gSubstituteShaders != nullptr && gSubstituteShaders->overlayText != nullptr
+                            ? gSubstituteShaders->overlayText
+                            : kOverlayPixelShaderText,
+                        size);
     if (slot < 0 || slot >= kShaderSlotCount)
         return nullptr;
     if (gSubstituteShaders != nullptr)

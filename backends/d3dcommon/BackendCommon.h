@@ -37,13 +37,14 @@ extern const char kOverlayPixelShaderText[];
 // Test programs only (null in the viewers): shader text that stands in for the scene's variants,
 // so that a shader compiler weaker than the one the back ends target (wine's) can still drive the
 // drawing path. Set before Renderer::Init; JoinShaderText then hands out vertexText for the
-// vertex slot and pixelText for every pixel slot (the overlay keeps its own text), and the
-// Direct3D 12 back end compiles it to DXBC with D3DCompile (vs_5_0, ps_5_0) in place of the
-// DirectX Shader Compiler.
+// vertex slot, pixelText for every pixel slot and overlayText for the overlay slot (the overlay
+// keeps its own text when overlayText is null), and the Direct3D 12 back end compiles it to DXBC
+// with D3DCompile (vs_5_0, ps_5_0) in place of the DirectX Shader Compiler.
 struct SubstituteShaders
 {
     const char* vertexText;
     const char* pixelText;
+    const char* overlayText;
 };
 extern const SubstituteShaders* gSubstituteShaders;
 

@@ -9,6 +9,9 @@
 
 namespace Vorn
 {
+
+const GlSubstituteShaders* gGlSubstituteShaders = nullptr;
+
 namespace
 {
 
@@ -91,7 +94,11 @@ GLuint GetVertexShader(Renderer& renderer)
     if (FirstTry(renderer, kVertexShaderKey))
     {
         const char* pieces[1 + kMaxVertexShaderPieces] = {kVersionLine};
-        GLsizei count = 1 + GetVertexShaderPieces(0, pieces + 1, kPieceOptions);
+        GLsizei count = 1;
+        if (gGlSubstituteShaders != nullptr)
+            pieces[0] = gGlSubstituteShaders->vertexText;
+        else
+            count += GetVertexShaderPieces(0, pieces + 1, kPieceOptions);
         renderer.vertexShader = CompileShader(GL_VERTEX_SHADER, count, pieces, kVertexShaderKey);
     }
     return renderer.vertexShader;
@@ -111,7 +118,10 @@ const GlProgram* GetPixelProgram(Renderer& renderer, int32_t pixelShaderIndex)
         GLsizei count = 1;
         if (renderer.failingPixelShader == key)
             pieces[count++] = kForcedFailureLine;
-        count += GetPixelShaderPieces(key, pieces + count, kPieceOptions);
+        if (gGlSubstituteShaders != nullptr)
+            pieces[0] = gGlSubstituteShaders->fragmentText;
+        else
+            count += GetPixelShaderPieces(key, pieces + count, kPieceOptions);
         GLuint fragmentShader = CompileShader(GL_FRAGMENT_SHADER, count, pieces, key);
         if (vertexShader && fragmentShader)
             LinkProgram(vertexShader, fragmentShader, key, &program);

@@ -150,6 +150,7 @@ bool ComparePngs(const char* a, const char* b, const ImageComparison& comparison
     }
     const int32_t* box = comparison.ignore;
     size_t differing = 0;
+    size_t compared = 0;
     int32_t worst = 0;
     int32_t bounds[4] = {first.width, first.height, -1, -1};
     for (int32_t y = 0; y < first.height; ++y)
@@ -157,6 +158,7 @@ bool ComparePngs(const char* a, const char* b, const ImageComparison& comparison
         {
             if (x >= box[0] && x < box[2] && y >= box[1] && y < box[3])
                 continue;
+            ++compared;
             int32_t largest = 0;
             for (int c = 0; c < 3; ++c)
             {
@@ -175,9 +177,9 @@ bool ComparePngs(const char* a, const char* b, const ImageComparison& comparison
         }
     if (differing == 0)
         return true;
-    std::fprintf(stderr, "%s and %s: %zu pixels differ by more than %d (at most %d), within (%d, %d)-(%d, %d)\n", a,
-                 b, differing, comparison.tolerance, worst, bounds[0], bounds[1], bounds[2], bounds[3]);
-    return false;
+    std::fprintf(stderr, "%s and %s: %zu of %zu pixels differ by more than %d (at most %d), within (%d, %d)-(%d, %d)\n",
+                 a, b, differing, compared, comparison.tolerance, worst, bounds[0], bounds[1], bounds[2], bounds[3]);
+    return double(differing) <= comparison.allowedFraction * double(compared);
 }
 
 } // namespace Vorn

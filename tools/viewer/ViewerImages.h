@@ -16,10 +16,12 @@ struct ImageComparison
 {
     int32_t tolerance = 0;                  // largest difference of a channel
     int32_t ignore[4] = {0, 0, 0, 0};       // x0, y0, x1, y1: a box left out (empty when x1 <= x0)
+    double allowedFraction = 0.0;           // share of the compared pixels that may differ more
 };
 
-// True when both PNGs have one size and every pixel outside the box matches within the
-// tolerance; prints the count of differing pixels and their bounding box otherwise.
+// True when both PNGs have one size and, outside the box, no more than the allowed fraction of
+// the pixels differs by more than the tolerance in some channel; prints the count of differing
+// pixels and their bounding box when any differs.
 [[nodiscard]] bool ComparePngs(const char* a, const char* b, const ImageComparison& comparison);
 
 } // namespace Vorn

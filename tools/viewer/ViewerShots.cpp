@@ -1,11 +1,14 @@
 // vorn-viewer-shots: the viewer's pictures for checks and screenshots without a display.
 //
-//   vorn-viewer-shots render --data DIR --script FILE --out DIR
+//   vorn-viewer-shots render --data DIR --script FILE --out DIR [--flat]
 //       runs the viewer's own main loop on the offscreen OpenGL build at 1280 x 720 and plays
-//       the script's input, writing OUT/NAME.png at every "shot NAME";
+//       the script's input, writing OUT/NAME.png at every "shot NAME"; with --flat every drawable
+//       draws its bounding polygons in its vertex colour (the flat test shaders), the picture
+//       that the Direct3D back ends under wine are compared with;
 //   vorn-viewer-shots xwd DUMP.xwd OUT.png      an X screen dump (xwd -root) as PNG;
-//   vorn-viewer-shots compare A.png B.png [--tolerance N] [--ignore X0 Y0 X1 Y1]
-//       exit 0 when no channel of any pixel outside the ignored box differs by more than N.
+//   vorn-viewer-shots compare A.png B.png [--tolerance N] [--ignore X0 Y0 X1 Y1] [--allowed-fraction F]
+//       exit 0 when no channel of any pixel outside the ignored box differs by more than N, or
+//       when at most the fraction F of those pixels does.
 //
 // Script lines (the end-to-end runs drive the real viewer with xdotool from the same file):
 //   key NAME                   Escape, space, Left, Right, r, t, w, F1
@@ -13,11 +16,13 @@
 //   wheel up|down              one notch
 //   shot NAME                  the frame after everything above
 #include "backends/gl/GlOffscreenEgl.h"
+#include "backends/gl/GlPrograms.h"
 #include "demo/BackendInterface.h"
 #include "demo/scene/DemoScene.h"
 #include "demo/viewer/InputEvents.h"
 #include "demo/viewer/MainLoop.h"
 #include "tools/viewer/ViewerImages.h"
+#include "tests/support/FlatShaders.h"
 #include "tools/viewer/ViewerScript.h"
 
 #include <unistd.h>
@@ -39,9 +44,10 @@ constexpr int32_t kHeight = 720;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: vorn-viewer-shots render --data DIR --script FILE --out DIR\n"
+    std::fprintf(stderr, "usage: vorn-viewer-shots render --data DIR --script FILE --out DIR [--flat]\n"
                          "       vorn-viewer-shots xwd DUMP.xwd OUT.png\n"
-                         "       vorn-viewer-shots compare A.png B.png [--tolerance N] [--ignore X0 Y0 X1 Y1]\n");
+                         "       vorn-viewer-shots compare A.png B.png [--tolerance N] [--ignore X0 Y0 X1 Y1]\n"
+                         "                                 [--allowed-fraction F]\n");
     return 2;
 }
 
@@ -130,18 +136,26 @@ int main(int argc, char** argv)
         const char* data = nullptr;
         const char* script = nullptr;
         const char* out = nullptr;
-        for (int i = 2; i + 1 < argc; i += 2)
+        for (int i = 2; i < argc; ++i)
         {
+            if (std::strcmp(argv[i], "--flat") == 0)
+            {
+                static const GlSubstituteShaders flat = {Test::kFlatVertexGlsl, Test::kFlatPixelGlsl};
+                gGlSubstituteShaders = &flat;
+                continue;
+            }
+            if (i + 1 >= argc)
+                return Usage();
             if (std::strcmp(argv[i], "--data") == 0)
-                data = argv[i + 1];
+                data = argv[++i];
             else if (std::strcmp(argv[i], "--script") == 0)
-                script = argv[i + 1];
+                script = argv[++i];
             else if (std::strcmp(argv[i], "--out") == 0)
-                out = argv[i + 1];
+                out = argv[++i];
             else
                 return Usage();
         }
-        if (!data || !script || !out || argc != 8)
+        if (!data || !script || !out)
             return Usage();
         return Render(data, script, out);
     }
@@ -159,6 +173,8 @@ int main(int argc, char** argv)
                 for (int k = 0; k < 4; ++k)
                     comparison.ignore[k] = std::atoi(argv[++i]);
             }
+            else if (std::strcmp(argv[i], "--allowed-fraction") == 0 && i + 1 < argc)
+                comparison.allowedFraction = std::atof(argv[++i]);
             else
                 return Usage();
         }

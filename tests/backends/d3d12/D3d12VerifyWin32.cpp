@@ -35,7 +35,7 @@ namespace
 
 using namespace Vorn;
 
-const SubstituteShaders kFlatShaders = {Test::kFlatVertexHlsl, Test::kFlatPixelHlsl};
+const SubstituteShaders kFlatShaders = {Test::kFlatVertexHlsl, Test::kFlatPixelHlsl, Test::kFlatOverlayHlsl};
 
 int gFailures = 0;
 

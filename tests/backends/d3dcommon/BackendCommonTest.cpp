@@ -2,6 +2,7 @@
 #include "backends/d3d12/CopyLayout.h"
 #include "renderer/shader/RenderFlags.h"
 #include "renderer/shader/ShaderSource.h"
+#include "support/FlatShaders.h"
 #include "support/ShaderCompiler.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,65 @@ TEST(D3dShaderSlots, EachSlotHoldsTheTextOfItsShader)
     EXPECT_EQ(size, int32_t(std::strlen(kOverlayPixelShaderText) + 1));
     for (int32_t slot : {-1, kShaderSlotCount, 1000})
         EXPECT_EQ(JoinShaderText(slot, &size), nullptr) << slot;
+}
+
+// The test programs' stand-ins: the vertex text for the vertex slot, the pixel text for every
+// pixel slot, the overlay text for the overlay slot or, without one, the overlay's own.
+TEST(D3dShaderSlots, SubstituteShadersStandInForTheScenes)
+{
+    const SubstituteShaders withOverlay = {"vertex", "stand-in pixel", "overlay"};
+    const SubstituteShaders withoutOverlay = {"vertex", "stand-in pixel", nullptr};
+    int32_t size = 0;
+    gSubstituteShaders = &withOverlay;
+    EXPECT_EQ(SlotText(kVertexShaderSlot, &size), "vertex");
+    EXPECT_EQ(size, 7);
+    for (int32_t index : {0, 37, 255})
+        EXPECT_EQ(SlotText(PixelShaderSlot(index), &size), "stand-in pixel") << index;
+    EXPECT_EQ(SlotText(kOverlayShaderSlot, &size), "overlay");
+    EXPECT_EQ(JoinShaderText(kShaderSlotCount, &size), nullptr);
+    gSubstituteShaders = &withoutOverlay;
+    EXPECT_EQ(SlotText(kOverlayShaderSlot, &size), kOverlayPixelShaderText);
+    gSubstituteShaders = nullptr;
+    EXPECT_EQ(SlotText(PixelShaderSlot(0), &size).find("stand-in"), std::string::npos);
+}
+
+// The flat test shaders compile as the Direct3D 11 profiles get them and as OpenGL 3.3 gets
+// them, and keep clear of what wine's HLSL compiler refuses.
+TEST(FlatShaders, CompileForBothInterfacesAndStayWithinWinesCompiler)
+{
+    using Vorn::Test::ShaderStage;
+    const struct
+    {
+        const char* text;
+        ShaderStage stage;
+    } hlsl[] = {{Vorn::Test::kFlatVertexHlsl, ShaderStage::kVertex},
+                {Vorn::Test::kFlatPixelHlsl, ShaderStage::kPixel},
+                {Vorn::Test::kFlatOverlayHlsl, ShaderStage::kPixel}};
+    for (const auto& shader : hlsl)
+    {
+        std::string log;
+        EXPECT_TRUE(Vorn::Test::CheckHlslShaderModel4(shader.text, shader.stage, &log)) << shader.text << log;
+        const std::string text = shader.text;
+        for (const char* refused : {"(void)", "?", "sqrt", "frac", "fwidth", "ddx", "asint", "asfloat", "break"})
+            EXPECT_EQ(text.find(refused), std::string::npos) << refused;
+        for (size_t i = 1; i < text.size(); ++i)
+            EXPECT_FALSE(text[i] == 'u' && text[i - 1] >= '0' && text[i - 1] <= '9') << text.substr(i - 5, 10);
+        // Calls of own functions: main is the only function.
+        EXPECT_EQ(text.find(") {"), std::string::npos);
+        EXPECT_EQ(text.find("main"), text.rfind("main"));
+    }
+    // The compile check puts the version line first itself.
+    const std::string version = "#version 330\n";
+    for (const auto& [text, stage] : {std::pair<const char*, ShaderStage>(Vorn::Test::kFlatVertexGlsl, ShaderStage::kVertex),
+                                      std::pair<const char*, ShaderStage>(Vorn::Test::kFlatPixelGlsl, ShaderStage::kPixel)})
+    {
+        const std::string glsl = text;
+        ASSERT_EQ(glsl.compare(0, version.size(), version), 0) << glsl;
+        std::string log;
+        EXPECT_TRUE(Vorn::Test::CompileWithGlslang(glsl.substr(version.size()), stage,
+                                                   Vorn::Test::ShaderDialect::kGlsl330, &log))
+            << log;
+    }
 }
 
 TEST(D3dShaderSlots, NamesInMessages)

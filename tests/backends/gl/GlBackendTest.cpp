@@ -4,6 +4,7 @@
 // of the same glyph outlines.
 #include "backends/gl/BackendClasses.h"
 #include "backends/gl/GlOffscreenEgl.h"
+#include "backends/gl/GlPrograms.h"
 #include "renderer/data/DataFileValidate.h"
 #include "renderer/data/FontFile.h"
 #include "renderer/format/FormatState.h"
@@ -12,6 +13,7 @@
 #include "renderer/text/LineGeometry.h"
 #include "renderer/text/TextAnalysis.h"
 #include "support/CoverageOracle.h"
+#include "support/FlatShaders.h"
 #include "support/GlHarness.h"
 #include "tools/fonts/FontConvert.h"
 
@@ -482,6 +484,49 @@ TEST_F(GlBackend, ShaderThatFailsIsReportedOnceAndLeftOut)
             ASSERT_EQ(pixels[(size_t(y) * kWidth + x) * 4 + 1], 255) << x << ", " << y;
     }
     EXPECT_GT(CountPixels(pixels, [](const uint8_t* p) { return p[0] < 128; }), 500u);
+}
+
+// The flat test shaders in place of the scene's: every pixel the real shaders touch lies inside
+// the bounding polygons, which the flat shaders fill in the vertex colour (black: 0 after the
+// sRGB encode), and nothing is drawn outside the line's band. The overlay keeps its green.
+TEST_F(GlBackend, FlatShadersFillTheBoundingPolygonsInTheVertexColour)
+{
+    DrawState real;
+    BuildText(&real, TextFormat(kRenderWeight, 32.0f, kBlack), kText, 50.0f, 100.0f);
+    std::vector<uint8_t> glyphs = Frame([&] { DrawText(&real); });
+    static const GlSubstituteShaders flat = {Support::kFlatVertexGlsl, Support::kFlatPixelGlsl};
+    ReleasePrograms(*renderer);
+    gGlSubstituteShaders = &flat;
+    DrawState polygons;
+    BuildText(&polygons, TextFormat(kRenderWeight, 32.0f, kBlack), kText, 50.0f, 100.0f);
+    std::vector<uint8_t> filled = Frame([&] { DrawText(&polygons, true); });
+    gGlSubstituteShaders = nullptr;
+    ReleasePrograms(*renderer);
+    size_t touched = 0;
+    size_t black = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+    {
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            const uint8_t* g = &glyphs[(size_t(y) * kWidth + x) * 4];
+            const uint8_t* f = &filled[(size_t(y) * kWidth + x) * 4];
+            const bool flat = f[0] == 0 && f[2] == 0 && (f[1] == 0 || std::abs(int(f[1]) - 188) <= 1);
+            if (g[0] < 255)
+            {
+                ++touched;
+                ASSERT_TRUE(flat) << x << ", " << y << ": " << int(f[0]) << " " << int(f[1]) << " " << int(f[2]);
+            }
+            if (y < 50 || y > 120)
+            {
+                ASSERT_EQ(f[0] + f[1] + f[2], 3 * 255) << x << ", " << y;
+            }
+            black += f[0] == 0 && f[1] == 0 && f[2] == 0;
+        }
+    }
+    EXPECT_GT(touched, 2000u);
+    EXPECT_GT(black, touched);
+    EXPECT_GT(CountPixels(filled, [](const uint8_t* p) { return p[0] == 0 && std::abs(int(p[1]) - 188) <= 1; }),
+              500u);
 }
 
 TEST(GlBackendStart, FailureSaysWhatFailedAndLeavesNothing)
