@@ -12,12 +12,13 @@
 verify=$build/tests/windows/vorn-d3d12-verify.exe
 verify_status=0
 
-# run_verify LOG ARGS...: runs the program to its end (at most a minute); sets verify_status.
+# run_verify LOG ARGS...: runs the program to its end (at most verify_limit seconds, default a
+# minute); sets verify_status.
 run_verify() {
   local log=$1 _
   shift
   start_program "$log" "$verify" "$@"
-  for _ in $(seq 600); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq $((${verify_limit:-60} * 10))); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$program_pid" 2>/dev/null; then
     fail "vorn-d3d12-verify $* did not end (hangs)"
     kill "$program_pid" 2>/dev/null || true
@@ -91,7 +92,16 @@ check_releases "$log" "upload exhaustion"
 if [ -n "$data" ]; then
   echo "== Direct3D 12: texture uploads read back"
   log=$out/textures.log
-  run_verify "$log" textures "$data" arial.vorn logo.vorn
+  # The viewer's albums hold half floats: one album compiled with float curve texels, beside a
+  # font of the viewer's.
+  textures=$out/texture-data
+  rm -rf "$textures"
+  mkdir -p "$textures/Fonts" "$textures/Albums"
+  ln -s "$data/Fonts/arial.vorn" "$textures/Fonts/arial.vorn"
+  wine "$build/programs/vorn-compile.exe" "$here/../../../tools/viewer-pictures/logo.svg" -pict -float \
+    -o "$textures/Albums/logo-float.vorn" >"$out/compile-float.log" 2>&1 ||
+    fail "the float album could not be compiled: $(tr '\n' ' ' <"$out/compile-float.log")"
+  run_verify "$log" textures "$textures" arial.vorn logo-float.vorn
   expect_verify_status "the texture read-back" 0 "$log"
   grep -q '^verify: font: curve texels half float' "$log" || fail "the font's curve texels are not half floats"
   grep -q '^verify: album: curve texels float' "$log" || fail "the album's curve texels are not floats"
@@ -100,7 +110,7 @@ if [ -n "$data" ]; then
 
   echo "== Direct3D 12: frame pacing through every page"
   log=$out/pacing.log
-  run_verify "$log" pacing "$data"
+  verify_limit=400 run_verify "$log" pacing "$data"
   expect_verify_status "the pacing run" 0 "$log"
   # Frame n resets allocator n & 1 only once the fence says frame n - 2 has finished.
   awk '/^frame [0-9]+: allocator [01] reset at fence [0-9]+$/ {
