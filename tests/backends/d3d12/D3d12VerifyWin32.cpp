@@ -15,6 +15,7 @@
 #include <d3d12.h>
 
 #include "backends/d3d12/BackendClasses.h"
+#include "backends/d3d12/D3d12Resources.h"
 #include "demo/scene/DemoScene.h"
 #include "demo/viewer/MainLoop.h"
 #include "renderer/data/DataFileHeader.h"
@@ -64,17 +65,6 @@ void PumpMessages()
 
 // ---- texture uploads read back
 
-D3D12_RESOURCE_BARRIER Transition(ID3D12Resource* resource, D3D12_RESOURCE_STATES before, D3D12_RESOURCE_STATES after)
-{
-    D3D12_RESOURCE_BARRIER barrier = {};
-    barrier.Type = D3D12_RESOURCE_BARRIER_TYPE_TRANSITION;
-    barrier.Transition.pResource = resource;
-    barrier.Transition.Subresource = D3D12_RESOURCE_BARRIER_ALL_SUBRESOURCES;
-    barrier.Transition.StateBefore = before;
-    barrier.Transition.StateAfter = after;
-    return barrier;
-}
-
 // One texture to compare: the GPU texture and the texels it must hold, rows packed.
 struct TextureCheck
 {
@@ -104,20 +94,8 @@ bool RecordReadback(TextureCheck* check)
     description.SampleDesc.Count = 1;
     UINT64 total = 0;
     device->GetCopyableFootprints(&description, 0, 1, 0, &check->footprint, nullptr, nullptr, &total);
-    D3D12_HEAP_PROPERTIES heap = {};
-    heap.Type = D3D12_HEAP_TYPE_READBACK;
-    D3D12_RESOURCE_DESC buffer = {};
-    buffer.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
-    buffer.Width = total;
-    buffer.Height = 1;
-    buffer.DepthOrArraySize = 1;
-    buffer.MipLevels = 1;
-    buffer.SampleDesc.Count = 1;
-    buffer.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
     if (check->texture == nullptr ||
-        FAILED(device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &buffer, D3D12_RESOURCE_STATE_COPY_DEST,
-                                               nullptr, __uuidof(ID3D12Resource),
-                                               reinterpret_cast<void**>(&check->readback))))
+        FAILED(CreateBuffer(device, D3D12_HEAP_TYPE_READBACK, total, D3D12_RESOURCE_STATE_COPY_DEST, &check->readback)))
     {
         Fail("%s: no texture or no read-back buffer", check->what);
         return false;
