@@ -115,7 +115,7 @@ if [ -n "$data" ]; then
   # Frame n resets allocator n & 1 only once the fence says frame n - 2 has finished.
   awk '/^frame [0-9]+: allocator [01] reset at fence [0-9]+$/ {
          n = $2 + 0; frames++
-         if (n >= 2 && $7 + 0 < n - 1) { print "frame " n " reset its allocator at fence " $7; bad++ } }
+         if (n >= 2 && $8 + 0 < n - 1) { print "frame " n " reset its allocator at fence " $8; bad++ } }
        END { if (frames < 300) print "only " frames " frames"; exit bad > 0 || frames < 300 }' "$log" >"$out/pacing.faults" ||
     fail "pacing: $(tr '\n' ' ' <"$out/pacing.faults")"
   check_releases "$log" "the pacing run"
