@@ -24,8 +24,16 @@
 #   check_releases LOG WHAT
 #       checks the back end's verbose log: every object created was released to a count of 0
 #       (or destroyed, closed or freed), and no release left a reference.
+#   walk_viewer SHOTS_TOOL WALK OFFSCREEN_DIR SCREEN_DIR COMPARE_OPTION...
+#       drives the running program through the steps of a walk script (key, wheel, drag, shot;
+#       tests/backends/gl/viewer-walk.txt tells the format) with xdotool; at every "shot NAME"
+#       takes screenshots until one matches OFFSCREEN_DIR/NAME.png under the options of
+#       "SHOTS_TOOL compare" (about half a minute at most). A reference that matches the one of
+#       the shot before fails too: such a shot could pass on a screen that never changed.
 #   fail MESSAGE
 #       counts a failed check ($failures) and says what failed.
+
+source "$(dirname "${BASH_SOURCE[0]}")/viewer-input.sh"
 
 wine_session_xvfb_pid=
 
@@ -134,6 +142,40 @@ check_releases() {
     fail "$what: releases that left references: $(tr '\n' ' ' <"$log.leaks")"
   fi
   rm -f "$log.leaks"
+  return 0
+}
+
+walk_viewer() {
+  local shots=$1 walk=$2 references=$3 screen=$4
+  shift 4
+  local command a b c d e previous="" try matched
+  mkdir -p "$screen"
+  while read -r command a b c d e; do
+    case "$command" in
+      ''|'#'*) ;;
+      shot)
+        if [ -n "$previous" ] && "$shots" compare "$references/$previous.png" "$references/$a.png" "$@" 2>/dev/null; then
+          fail "shot $a: its reference is alike to that of $previous, so the check cannot tell them apart"
+        fi
+        previous=$a
+        matched=0
+        for try in $(seq 60); do
+          screenshot "$screen/$a.png"
+          if "$shots" compare "$screen/$a.png" "$references/$a.png" "$@" 2>"$screen/$a.diff"; then
+            matched=1
+            break
+          fi
+          kill -0 "$program_pid" 2>/dev/null || break
+          sleep 0.5
+        done
+        if ((matched)); then
+          echo "shot $a: matches its reference (try $try; $(cat "$screen/$a.diff" || true))"
+        else
+          fail "shot $a: differs from its reference: $(cat "$screen/$a.diff")"
+        fi ;;
+      *) play_input_step "$command" "$a" "$b" "$c" "$d" "$e" || fail "unknown walk step: $command" ;;
+    esac
+  done <"$walk"
   return 0
 }
 

@@ -148,7 +148,15 @@ bool ComparePngs(const char* a, const char* b, const ImageComparison& comparison
                      second.height);
         return false;
     }
-    const int32_t* box = comparison.ignore;
+    const auto ignored = [&comparison](int32_t x, int32_t y) {
+        for (int32_t i = 0; i < comparison.ignoreCount; ++i)
+        {
+            const int32_t* box = comparison.ignore[i];
+            if (x >= box[0] && x < box[2] && y >= box[1] && y < box[3])
+                return true;
+        }
+        return false;
+    };
     size_t differing = 0;
     size_t compared = 0;
     int32_t worst = 0;
@@ -156,7 +164,7 @@ bool ComparePngs(const char* a, const char* b, const ImageComparison& comparison
     for (int32_t y = 0; y < first.height; ++y)
         for (int32_t x = 0; x < first.width; ++x)
         {
-            if (x >= box[0] && x < box[2] && y >= box[1] && y < box[3])
+            if (ignored(x, y))
                 continue;
             ++compared;
             int32_t largest = 0;

@@ -15,11 +15,13 @@ namespace Vorn
 struct ImageComparison
 {
     int32_t tolerance = 0;                  // largest difference of a channel
-    int32_t ignore[4] = {0, 0, 0, 0};       // x0, y0, x1, y1: a box left out (empty when x1 <= x0)
+    static constexpr int32_t kMaxIgnored = 4;
+    int32_t ignore[kMaxIgnored][4] = {};    // boxes left out: x0, y0, x1, y1 (empty when x1 <= x0)
+    int32_t ignoreCount = 0;
     double allowedFraction = 0.0;           // share of the compared pixels that may differ more
 };
 
-// True when both PNGs have one size and, outside the box, no more than the allowed fraction of
+// True when both PNGs have one size and, outside the boxes, no more than the allowed fraction of
 // the pixels differs by more than the tolerance in some channel; prints the count of differing
 // pixels and their bounding box when any differs.
 [[nodiscard]] bool ComparePngs(const char* a, const char* b, const ImageComparison& comparison);

@@ -6,9 +6,9 @@
 //       draws its bounding polygons in its vertex colour (the flat test shaders), the picture
 //       that the Direct3D back ends under wine are compared with;
 //   vorn-viewer-shots xwd DUMP.xwd OUT.png      an X screen dump (xwd -root) as PNG;
-//   vorn-viewer-shots compare A.png B.png [--tolerance N] [--ignore X0 Y0 X1 Y1] [--allowed-fraction F]
-//       exit 0 when no channel of any pixel outside the ignored box differs by more than N, or
-//       when at most the fraction F of those pixels does.
+//   vorn-viewer-shots compare A.png B.png [--tolerance N] [--ignore X0 Y0 X1 Y1]... [--allowed-fraction F]
+//       exit 0 when no channel of any pixel outside the ignored boxes (at most four) differs by
+//       more than N, or when at most the fraction F of those pixels does.
 //
 // Script lines (the end-to-end runs drive the real viewer with xdotool from the same file):
 //   key NAME                   Escape, space, Left, Right, r, t, w, F1
@@ -46,7 +46,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: vorn-viewer-shots render --data DIR --script FILE --out DIR [--flat]\n"
                          "       vorn-viewer-shots xwd DUMP.xwd OUT.png\n"
-                         "       vorn-viewer-shots compare A.png B.png [--tolerance N] [--ignore X0 Y0 X1 Y1]\n"
+                         "       vorn-viewer-shots compare A.png B.png [--tolerance N] [--ignore X0 Y0 X1 Y1]...\n"
                          "                                 [--allowed-fraction F]\n");
     return 2;
 }
@@ -168,10 +168,12 @@ int main(int argc, char** argv)
         {
             if (std::strcmp(argv[i], "--tolerance") == 0 && i + 1 < argc)
                 comparison.tolerance = std::atoi(argv[++i]);
-            else if (std::strcmp(argv[i], "--ignore") == 0 && i + 4 < argc)
+            else if (std::strcmp(argv[i], "--ignore") == 0 && i + 4 < argc &&
+                     comparison.ignoreCount < ImageComparison::kMaxIgnored)
             {
                 for (int k = 0; k < 4; ++k)
-                    comparison.ignore[k] = std::atoi(argv[++i]);
+                    comparison.ignore[comparison.ignoreCount][k] = std::atoi(argv[++i]);
+                ++comparison.ignoreCount;
             }
             else if (std::strcmp(argv[i], "--allowed-fraction") == 0 && i + 1 < argc)
                 comparison.allowedFraction = std::atof(argv[++i]);

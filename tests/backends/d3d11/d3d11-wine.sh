@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
 # Runs the Direct3D 11 back end of the Windows cross build under wine on a virtual X server.
 #
-#   d3d11-wine.sh MINGW_BUILD_DIR OUT_DIR DISPLAY_NUMBER [DATA_DIR]
+#   d3d11-wine.sh MINGW_BUILD_DIR OUT_DIR DISPLAY_NUMBER [DATA_DIR [SHOTS_TOOL]]
 #
 # vorn-d3d11-probe.exe: the white clear, sRGB-encoded greys on the screen (a cleared linear 0.5
 # and a shader-written linear 0.25), the GPU timer, and every object released to a count of 0.
 # vorn-d3d11-backend-probe.exe: the demo's calling order without its data (a rebuild before the
-# first frame, per-frame geometry, the timer). With DATA_DIR, vorn-demo-d3d11.exe on that data:
-# the viewer starts, draws the white page, rebuilds on W and ends on ESC with exit code 0.
-# Wine's HLSL compiler refuses our shaders: each refusal must be reported once with the
-# compiler's message while the frame loop goes on. The wine prefix is kept in
-# OUT_DIR/../wine-prefix.
+# first frame, per-frame geometry, the timer). vorn-d3d11-texture-readback.exe: made-up textures
+# with rows that are no multiple of 256 bytes read back equal to their texels. With DATA_DIR,
+# vorn-demo-d3d11.exe on that data: the viewer starts, draws the white page, rebuilds on W and
+# ends on ESC with exit code 0. Wine's HLSL compiler refuses our shaders: each refusal must be
+# reported once with the compiler's message while the frame loop goes on.
+#
+# With DATA_DIR also: the uploads of a font with half-float curve texels, albums, and an album
+# compiled with float curve texels read back equal to the files' texels; and the real viewer with
+# the flat test shaders (vorn-demo-d3d11-flat.exe) made to fail at every step of Renderer::Init
+# in turn: one message naming the step, exit code 1, every object made released to 0.
+# With SHOTS_TOOL (vorn-viewer-shots of the native build) also: the flat viewer walked through
+# every page (tests/backends/flat-walk.txt), each screenshot against the offscreen OpenGL
+# rendering with the same flat shaders: at most 0.5% of the pixels (the GPU-time line aside)
+# differ by more than 2 levels. The wine prefix is kept in OUT_DIR/../wine-prefix.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../../support/wine-session.sh"
 wine_check_start "$@"
+shots=${5:+$(realpath "$5")}
 
 # Takes screenshots until every listed pixel is within one level of its expected grey, for at
 # most about fifteen seconds: check_screen NAME "X Y VALUE" ...
@@ -112,6 +122,72 @@ if [ -n "$data" ]; then
   expect_exit "the viewer" 0
   check_releases "$log" "the viewer"
   check_refusals "$log" "the viewer"
+fi
+
+echo "== Direct3D 11 texture uploads read back"
+log=$out/readback.log
+readback_files=()
+if [ -n "$data" ]; then
+  # The viewer's pictures all have half-float curve texels: one album with float texels.
+  wine "$build/programs/vorn-compile.exe" "Z:$here/../../../tools/viewer-pictures/logo.svg" -pict -float \
+    -o "Z:$out/logo-float.vorn" >"$out/compile.log" 2>&1 || fail "vorn-compile -float: $(cat "$out/compile.log")"
+  readback_files=("$data/Fonts/arial.vorn" "$data/Fonts/notocjk.vorn" "$data/Albums/logo.vorn"
+    "$data/Albums/tiger.vorn" "$out/logo-float.vorn")
+fi
+start_program "$log" "$build/tests/windows/vorn-d3d11-texture-readback.exe" "${readback_files[@]}"
+expect_exit "the texture read-back" 0
+sed -i 's/\r$//' "$log"
+grep -q 'readback: every texture read back equal' "$log" || fail "the texture read-back: $(grep -v -e '^created' -e '^released' "$log" | tail -3)"
+if [ -n "$data" ]; then
+  grep -q 'logo-float.vorn curve (float).*: equal' "$log" || fail "no float curve texture was read back"
+  grep -q 'arial.vorn curve (half float).*: equal' "$log" || fail "no half-float curve texture was read back"
+fi
+check_releases "$log" "the texture read-back"
+
+if [ -n "$data" ]; then
+  echo "== vorn-demo-d3d11-flat: a failure at every step of Renderer::Init"
+  # What each step of Init creates, in order: its message names it.
+  init_steps=("creating the device and swap chain (feature level 10_0)" "getting back buffer 0"
+    "creating the sRGB render-target view of back buffer 0")
+  for _ in 0 1 2 3; do
+    for _ in 1 2 3; do init_steps+=("creating the timer queries"); done
+  done
+  init_steps+=("creating the solid rasterizer state" "creating the wireframe rasterizer state"
+    "creating the depth-stencil state")
+  for step in "${!init_steps[@]}"; do
+    log=$out/init-step-$((step + 1)).log
+    VORN_FAILING_INIT_STEP=$((step + 1)) start_program "$log" "$build/tests/windows/vorn-demo-d3d11-flat.exe" \
+      --data "$data"
+    expect_exit "the viewer failing at Init step $((step + 1))" 1
+    sed -i 's/\r$//' "$log"
+    messages=$(grep -v -e '^created ' -e '^released ' "$log" || true)
+    [ "$messages" = "Direct3D 11: ${init_steps[$step]} failed (HRESULT 0x80004005)" ] ||
+      fail "Init step $((step + 1)): expected one message on ${init_steps[$step]}, got: $messages"
+    if ((step > 0)); then
+      check_releases "$log" "the viewer failing at Init step $((step + 1))"
+    elif grep -q '^created ' "$log"; then
+      fail "Init step 1: objects were made before the device"
+    fi
+  done
+  echo "Init failed soundly at each of its ${#init_steps[@]} steps"
+fi
+
+if [ -n "$data" ] && [ -n "$shots" ]; then
+  echo "== vorn-demo-d3d11-flat: every page against the flat OpenGL rendering"
+  walk=$here/../flat-walk.txt
+  mkdir -p "$out/flat-offscreen"
+  rm -f "$out"/flat-offscreen/*.png
+  "$shots" render --data "$data" --script "$walk" --out "$out/flat-offscreen" --flat ||
+    fail "the flat OpenGL rendering"
+  log=$out/flat-viewer.log
+  start_program "$log" "$build/tests/windows/vorn-demo-d3d11-flat.exe" --data "$data"
+  # The device line (baseline y 64) names another device, and the GPU-time line (baseline y 128)
+  # changes from frame to frame.
+  walk_viewer "$shots" "$walk" "$out/flat-offscreen" "$out/flat-screen" --tolerance 2 --allowed-fraction 0.005 \
+    --ignore 0 40 640 72 --ignore 0 100 640 140
+  expect_exit "the flat viewer" 0
+  check_releases "$log" "the flat viewer"
+  if grep -q 'refused the' "$log"; then fail "the flat viewer: wine refused a flat shader"; fi
 fi
 
 for f in "$out"/*.log; do echo "--- $(basename "$f") (last lines)"; tail -n 40 "$f"; done

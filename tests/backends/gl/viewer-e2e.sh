@@ -8,6 +8,7 @@
 #
 # With "wine" the program is a Windows build run under wine, its prefix in OUT_DIR/../wine-prefix.
 set -euo pipefail
+source "$(dirname "$(realpath "$0")")/../../support/viewer-input.sh"
 program=$(realpath "$1")
 data=$(realpath "$2")
 shots=$(realpath "$3")
@@ -91,16 +92,8 @@ shot() {
 while read -r command a b c d e; do
   case "$command" in
     ''|'#'*) ;;
-    key) xdotool key "$a" ;;
-    wheel) xdotool click "$([ "$a" = up ] && echo 4 || echo 5)" ;;
-    drag)
-      button=$([ "$a" = right ] && echo 3 || echo 1)
-      xdotool mousemove "$b" "$c"; sleep 0.3
-      xdotool mousedown "$button"; sleep 0.3
-      xdotool mousemove "$d" "$e"; sleep 0.3
-      xdotool mouseup "$button"; sleep 0.3 ;;
     shot) shot "$a" ;;
-    *) echo "unknown step: $command"; exit 1 ;;
+    *) play_input_step "$command" "$a" "$b" "$c" "$d" "$e" || { echo "unknown step: $command"; exit 1; } ;;
   esac
 done <"$walk"
 
