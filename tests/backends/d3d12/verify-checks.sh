@@ -7,6 +7,10 @@
 #   - With DATA_DIR: texture uploads read back byte for byte; 300 frames through every page with
 #     rebuilds, the fence passing frame n - 2 before frame n resets its allocator and the GPU-time
 #     texts numbers; a scene built into an upload buffer too small for it.
+#   - With DATA_DIR and SHOTS_TOOL: the flat test viewer walked through every page and one with
+#     the wireframe (tests/backends/flat-walk.txt), each screenshot against the offscreen OpenGL
+#     rendering with the same flat shaders: at most 0.5% of the pixels (the device and GPU-time
+#     lines aside) differ by more than 2 levels.
 # Every run ends by itself and releases every object it made to 0.
 
 verify=$build/tests/windows/vorn-d3d12-verify.exe
@@ -127,4 +131,22 @@ if [ -n "$data" ]; then
   [ "$(grep -c '^Direct3D 12: the upload buffer is full' "$log")" = 1 ] ||
     fail "the scene in a 1 MB upload buffer: not one report of the full upload buffer"
   check_releases "$log" "the scene in a 1 MB upload buffer"
+fi
+
+if [ -n "$data" ] && [ -n "$shots" ]; then
+  echo "== vorn-demo-d3d12-flat: every page against the flat OpenGL rendering"
+  walk=$here/../flat-walk.txt
+  mkdir -p "$out/flat-offscreen"
+  rm -f "$out"/flat-offscreen/*.png
+  "$shots" render --data "$data" --script "$walk" --out "$out/flat-offscreen" --flat ||
+    fail "the flat OpenGL rendering"
+  log=$out/flat-viewer.log
+  start_program "$log" "$build/tests/windows/vorn-demo-d3d12-flat.exe" --data "$data"
+  # The device line (baseline y 64) names another device, and the GPU-time line (baseline y 128)
+  # changes from frame to frame.
+  walk_viewer "$shots" "$walk" "$out/flat-offscreen" "$out/flat-screen" --tolerance 2 --allowed-fraction 0.005 \
+    --ignore 0 40 640 72 --ignore 0 100 640 140
+  expect_exit "the flat viewer" 0
+  check_releases "$log" "the flat viewer"
+  if grep -q 'refused the' "$log"; then fail "the flat viewer: wine refused a flat shader"; fi
 fi
