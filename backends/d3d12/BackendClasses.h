@@ -3,7 +3,8 @@
 // frames are in flight; geometry lives in blocks of one persistently mapped 256 MB upload
 // buffer (UploadAllocator), texture copies run from an upload command list before the first
 // frame that draws with them, and shaders are compiled once per slot through the DirectX Shader
-// Compiler (dxcompiler.dll, loaded at run time).
+// Compiler (dxcompiler.dll, loaded at run time; test programs that give substitute shaders get
+// D3DCompile of d3dcompiler_47.dll instead).
 //
 // The interfaces are only declared here, so that the demo sources that include this header do
 // not take in the Windows headers; descriptor handles, views and the viewport are kept as plain
@@ -43,6 +44,11 @@ class UploadAllocator;
 struct UploadBlock;
 
 constexpr uint32_t kUploadBufferSize = 268435456; // 256 MB
+// Test programs only (kUploadBufferSize in the viewers): the size of the upload buffer that
+// Renderer::Init makes, a multiple of 256, so that a test can run it out. Set before Init.
+extern uint32_t gUploadBufferSize;
+// The library that compiles substitute shaders (gSubstituteShaders).
+extern const char kSubstituteCompilerLibrary[];
 
 class Renderer
 {
@@ -105,7 +111,10 @@ public:
     uint8_t* uploadMemory;                     // mapped for the Renderer's lifetime
     UploadAllocator* uploadAllocator;
     uint64_t uploadAddress;                    // GPU address of the upload buffer
-    void* dxcModule;                           // dxcompiler.dll
+    void* dxcModule;                           // the shader compiler's library
+    // D3DCompile of d3dcompiler_47.dll when test programs give substitute shaders (DXBC,
+    // shader model 5.0); null otherwise.
+    void (*d3dCompile)();
     IDxcUtils* dxcUtils;
     IDxcCompiler3* dxcCompiler;
     IDxcBlob* shaderCache[kShaderSlotCount];   // by slot: vertex, pixel 0-255, overlay
@@ -117,8 +126,14 @@ public:
     int32_t height;
     uint64_t frameCounter;
     bool fillRectangleSupported;               // always false
+    int32_t initSteps;                         // steps of Init begun, for gFailingInitStep
 
 private:
+    // Counts a step of Init; true when a test asked this step to fail.
+    [[nodiscard]] bool NextStepFails();
+    [[nodiscard]] bool LoadSubstituteCompiler();
+    // D3DCompile of a slot's text (new[], deleted here; size counts its NUL) into the cache.
+    IDxcBlob* CompileSubstitute(int32_t slot, char* text, int32_t size);
     [[nodiscard]] bool CreateDeviceAndSwapChain(void* windowHandle);
     [[nodiscard]] bool InitDeviceObjects();
     [[nodiscard]] bool LoadShaderCompiler();

@@ -215,7 +215,7 @@ bool DrawState::AllocateBuffers(uint32_t vertexCount, uint32_t triangleCount, Ge
     if (vertexBlock == nullptr)
     {
         renderer->ReportOnce(kReportBufferFailure,
-                             "the 256 MB upload buffer is full; drawables that find no room are left without geometry");
+                             "the upload buffer is full; drawables that find no room are left without geometry");
         return false;
     }
     vertexBufferAddress = renderer->uploadAddress + vertexBlock->offset;
@@ -247,11 +247,15 @@ void DrawState::Bind(const Matrix4& matrix, ID3D12PipelineState* pipeline)
     float constants[kShaderConstantCount];
     PackShaderConstants(matrix, renderer->width, renderer->height, constants);
     list->SetGraphicsRoot32BitConstants(0, kShaderConstantCount, constants, 0);
+    list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    // A drawable without geometry draws nothing and binds no views: a view of GPU address 0 is
+    // no buffer, and a device may look it up as one.
+    if (vertexBlock == nullptr || indexBlock == nullptr)
+        return;
     const D3D12_VERTEX_BUFFER_VIEW vertexView = {vertexBufferAddress, vertexBufferSize, kVertexStride};
     const D3D12_INDEX_BUFFER_VIEW indexView = {indexBufferAddress, indexBufferSize, DXGI_FORMAT_R16_UINT};
     list->IASetVertexBuffers(0, 1, &vertexView);
     list->IASetIndexBuffer(&indexView);
-    list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
 }
 
 void DrawState::BindPipeline(const Matrix4& matrix)

@@ -4,6 +4,7 @@
 #include <dxgi1_4.h>
 
 #include "backends/d3d12/BackendClasses.h"
+#include "backends/d3d12/D3d12Resources.h"
 #include "backends/d3d12/DxcInterfaces.h"
 #include "backends/d3d12/UploadAllocator.h"
 #include "backends/d3dcommon/DxgiSupport.h"
@@ -15,6 +16,7 @@ namespace Vorn
 {
 
 Renderer* gRenderer = nullptr;
+uint32_t gUploadBufferSize = kUploadBufferSize;
 
 namespace
 {
@@ -22,35 +24,6 @@ namespace
 void ReportInitFailure(const char* what, HRESULT result)
 {
     std::fprintf(stderr, "Direct3D 12: %s failed (HRESULT 0x%08lX)\n", what, static_cast<unsigned long>(result));
-}
-
-D3D12_RESOURCE_BARRIER Transition(ID3D12Resource* resource, D3D12_RESOURCE_STATES before, D3D12_RESOURCE_STATES after)
-{
-    D3D12_RESOURCE_BARRIER barrier = {};
-    barrier.Type = D3D12_RESOURCE_BARRIER_TYPE_TRANSITION;
-    barrier.Transition.pResource = resource;
-    barrier.Transition.Subresource = D3D12_RESOURCE_BARRIER_ALL_SUBRESOURCES;
-    barrier.Transition.StateBefore = before;
-    barrier.Transition.StateAfter = after;
-    return barrier;
-}
-
-// A committed row-major buffer of one heap type in the given state.
-HRESULT CreateBuffer(ID3D12Device* device, D3D12_HEAP_TYPE heapType, uint64_t size, D3D12_RESOURCE_STATES state,
-                     ID3D12Resource** buffer)
-{
-    D3D12_HEAP_PROPERTIES heap = {};
-    heap.Type = heapType;
-    D3D12_RESOURCE_DESC description = {};
-    description.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
-    description.Width = size;
-    description.Height = 1;
-    description.DepthOrArraySize = 1;
-    description.MipLevels = 1;
-    description.SampleDesc.Count = 1;
-    description.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
-    return device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &description, state, nullptr,
-                                           __uuidof(ID3D12Resource), reinterpret_cast<void**>(buffer));
 }
 
 } // namespace
@@ -61,9 +34,10 @@ Renderer::Renderer(int32_t width, int32_t height)
       uploadCommandAllocator(nullptr), frameCommandAllocators{}, uploadCommandList(nullptr), frameCommandLists{},
       currentCommandList(nullptr), uploadListOpen(false), rootSignatureBound(false), timestampHeap(nullptr),
       readbackBuffer(nullptr), readbackTimestamps(nullptr), ticksToMicroseconds(0.0f), uploadBuffer(nullptr),
-      uploadMemory(nullptr), uploadAllocator(nullptr), uploadAddress(0), dxcModule(nullptr), dxcUtils(nullptr),
+      uploadMemory(nullptr), uploadAllocator(nullptr), uploadAddress(0), dxcModule(nullptr), d3dCompile(nullptr),
+      dxcUtils(nullptr),
       dxcCompiler(nullptr), shaderCache{}, shaderStates{}, reportedFailures(0), presentFlags(0), deviceName{},
-      width(width), height(height), frameCounter(0), fillRectangleSupported(false)
+      width(width), height(height), frameCounter(0), fillRectangleSupported(false), initSteps(0)
 {
 }
 
@@ -71,6 +45,7 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(void*, void* windowHandle)
 {
+    initSteps = 0;
     if (CreateDeviceAndSwapChain(windowHandle) && InitDeviceObjects())
         return true;
     Shutdown();
@@ -79,22 +54,24 @@ bool Renderer::Init(void*, void* windowHandle)
 
 bool Renderer::CreateDeviceAndSwapChain(void* windowHandle)
 {
-    HRESULT result = CreateDXGIFactory1(__uuidof(IDXGIFactory4), reinterpret_cast<void**>(&factory));
+    HRESULT result =
+        NextStepFails() ? E_FAIL : CreateDXGIFactory1(__uuidof(IDXGIFactory4), reinterpret_cast<void**>(&factory));
     if (FAILED(result))
     {
         ReportInitFailure("creating the DXGI 1.4 factory", result);
         return false;
     }
     LogCreated("factory");
-    result = factory->EnumAdapters1(0, &adapter);
+    result = NextStepFails() ? E_FAIL : factory->EnumAdapters1(0, &adapter);
     if (FAILED(result))
     {
         ReportInitFailure("finding DXGI adapter 0", result);
         return false;
     }
     LogCreated("adapter");
-    result = D3D12CreateDevice(adapter, D3D_FEATURE_LEVEL_11_0, __uuidof(ID3D12Device),
-                               reinterpret_cast<void**>(&device));
+    result = NextStepFails() ? E_FAIL
+                             : D3D12CreateDevice(adapter, D3D_FEATURE_LEVEL_11_0, __uuidof(ID3D12Device),
+                                                 reinterpret_cast<void**>(&device));
     if (FAILED(result))
     {
         ReportInitFailure("creating the Direct3D 12 device (feature level 11_0) on adapter 0", result);
@@ -108,8 +85,9 @@ bool Renderer::CreateDeviceAndSwapChain(void* windowHandle)
     D3D12_COMMAND_QUEUE_DESC queueDescription = {};
     queueDescription.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
     queueDescription.Priority = D3D12_COMMAND_QUEUE_PRIORITY_NORMAL;
-    result = device->CreateCommandQueue(&queueDescription, __uuidof(ID3D12CommandQueue),
-                                        reinterpret_cast<void**>(&commandQueue));
+    result = NextStepFails() ? E_FAIL
+                             : device->CreateCommandQueue(&queueDescription, __uuidof(ID3D12CommandQueue),
+                                                          reinterpret_cast<void**>(&commandQueue));
     if (FAILED(result))
     {
         ReportInitFailure("creating the command queue", result);
@@ -130,14 +108,16 @@ bool Renderer::CreateDeviceAndSwapChain(void* windowHandle)
     swapDescription.AlphaMode = DXGI_ALPHA_MODE_IGNORE;
     swapDescription.Flags = tearing ? DXGI_SWAP_CHAIN_FLAG_ALLOW_TEARING : 0;
     IDXGISwapChain1* swapChain1 = nullptr;
-    result = factory->CreateSwapChainForHwnd(commandQueue, static_cast<HWND>(windowHandle), &swapDescription, nullptr,
-                                             nullptr, &swapChain1);
+    result = NextStepFails() ? E_FAIL
+                             : factory->CreateSwapChainForHwnd(commandQueue, static_cast<HWND>(windowHandle),
+                                                               &swapDescription, nullptr, nullptr, &swapChain1);
     if (FAILED(result))
     {
         ReportInitFailure("creating the swap chain", result);
         return false;
     }
-    result = swapChain1->QueryInterface(__uuidof(IDXGISwapChain3), reinterpret_cast<void**>(&swapChain));
+    result = NextStepFails() ? E_FAIL
+                             : swapChain1->QueryInterface(__uuidof(IDXGISwapChain3), reinterpret_cast<void**>(&swapChain));
     swapChain1->Release();
     if (FAILED(result))
     {
@@ -148,7 +128,9 @@ bool Renderer::CreateDeviceAndSwapChain(void* windowHandle)
     presentFlags = tearing ? DXGI_PRESENT_ALLOW_TEARING : 0;
     for (UINT i = 0; i < 2; ++i)
     {
-        result = swapChain->GetBuffer(i, __uuidof(ID3D12Resource), reinterpret_cast<void**>(&backBuffers[i]));
+        result = NextStepFails() ? E_FAIL
+                                 : swapChain->GetBuffer(i, __uuidof(ID3D12Resource),
+                                                        reinterpret_cast<void**>(&backBuffers[i]));
         if (FAILED(result))
         {
             ReportInitFailure("getting the swap chain's buffers", result);
@@ -164,8 +146,9 @@ bool Renderer::InitDeviceObjects()
     D3D12_DESCRIPTOR_HEAP_DESC heapDescription = {};
     heapDescription.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
     heapDescription.NumDescriptors = 2;
-    HRESULT result = device->CreateDescriptorHeap(&heapDescription, __uuidof(ID3D12DescriptorHeap),
-                                                  reinterpret_cast<void**>(&rtvHeap));
+    HRESULT result = NextStepFails() ? E_FAIL
+                                     : device->CreateDescriptorHeap(&heapDescription, __uuidof(ID3D12DescriptorHeap),
+                                                                    reinterpret_cast<void**>(&rtvHeap));
     if (FAILED(result))
     {
         ReportInitFailure("creating the render-target descriptor heap", result);
@@ -183,73 +166,99 @@ bool Renderer::InitDeviceObjects()
         device->CreateRenderTargetView(backBuffers[i], &viewDescription, D3D12_CPU_DESCRIPTOR_HANDLE{rtvHandles[i]});
     }
 
-    if (FAILED(result = device->CreateFence(0, D3D12_FENCE_FLAG_NONE, __uuidof(ID3D12Fence),
-                                            reinterpret_cast<void**>(&frameFence))) ||
-        FAILED(result = device->CreateFence(0, D3D12_FENCE_FLAG_NONE, __uuidof(ID3D12Fence),
-                                            reinterpret_cast<void**>(&uploadFence))))
+    struct Named
     {
-        ReportInitFailure("creating the fences", result);
-        return false;
+        const char* name;
+        int index;
+    };
+    ID3D12Fence** fences[2] = {&frameFence, &uploadFence};
+    const Named fenceNames[2] = {{"frameFence", -1}, {"uploadFence", -1}};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (FAILED(result = NextStepFails() ? E_FAIL
+                                            : device->CreateFence(0, D3D12_FENCE_FLAG_NONE, __uuidof(ID3D12Fence),
+                                                                  reinterpret_cast<void**>(fences[i]))))
+        {
+            ReportInitFailure("creating the fences", result);
+            return false;
+        }
+        LogCreated(fenceNames[i].name, fenceNames[i].index);
     }
-    LogCreated("frameFence");
-    LogCreated("uploadFence");
-    fenceEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    fenceEvent = NextStepFails() ? nullptr : CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (fenceEvent == nullptr)
     {
-        ReportInitFailure("creating the fence event", HRESULT_FROM_WIN32(GetLastError()));
+        const DWORD error = GetLastError();
+        ReportInitFailure("creating the fence event", error != 0 ? HRESULT_FROM_WIN32(error) : E_FAIL);
         return false;
     }
     LogCreated("fenceEvent");
 
     ID3D12CommandAllocator** allocators[3] = {&uploadCommandAllocator, &frameCommandAllocators[0],
                                               &frameCommandAllocators[1]};
-    for (ID3D12CommandAllocator** allocator : allocators)
-        if (FAILED(result = device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT,
-                                                           __uuidof(ID3D12CommandAllocator),
-                                                           reinterpret_cast<void**>(allocator))))
+    const Named allocatorNames[3] = {{"uploadCommandAllocator", -1}, {"frameCommandAllocator", 0},
+                                     {"frameCommandAllocator", 1}};
+    for (int i = 0; i < 3; ++i)
+    {
+        if (FAILED(result = NextStepFails() ? E_FAIL
+                                            : device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT,
+                                                                             __uuidof(ID3D12CommandAllocator),
+                                                                             reinterpret_cast<void**>(allocators[i]))))
         {
             ReportInitFailure("creating the command allocators", result);
             return false;
         }
-    LogCreated("uploadCommandAllocator");
-    LogCreated("frameCommandAllocator", 0);
-    LogCreated("frameCommandAllocator", 1);
+        LogCreated(allocatorNames[i].name, allocatorNames[i].index);
+    }
     ID3D12GraphicsCommandList** lists[3] = {&uploadCommandList, &frameCommandLists[0], &frameCommandLists[1]};
+    const Named listNames[3] = {{"uploadCommandList", -1}, {"frameCommandList", 0}, {"frameCommandList", 1}};
     for (int i = 0; i < 3; ++i)
     {
-        if (FAILED(result = device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, *allocators[i], nullptr,
-                                                      __uuidof(ID3D12GraphicsCommandList),
-                                                      reinterpret_cast<void**>(lists[i]))))
+        if (FAILED(result = NextStepFails() ? E_FAIL
+                                            : device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT,
+                                                                        *allocators[i], nullptr,
+                                                                        __uuidof(ID3D12GraphicsCommandList),
+                                                                        reinterpret_cast<void**>(lists[i]))))
         {
             ReportInitFailure("creating the command lists", result);
             return false;
         }
-        (*lists[i])->Close();
+        LogCreated(listNames[i].name, listNames[i].index);
+        // Closed, as BeginResourceUploads and BeginFrame reset them before recording.
+        if (FAILED(result = NextStepFails() ? E_FAIL : (*lists[i])->Close()))
+        {
+            ReportInitFailure("closing the new command lists", result);
+            return false;
+        }
     }
-    LogCreated("uploadCommandList");
-    LogCreated("frameCommandList", 0);
-    LogCreated("frameCommandList", 1);
 
     D3D12_QUERY_HEAP_DESC queryDescription = {};
     queryDescription.Type = D3D12_QUERY_HEAP_TYPE_TIMESTAMP;
     queryDescription.Count = 8;
-    if (FAILED(result = device->CreateQueryHeap(&queryDescription, __uuidof(ID3D12QueryHeap),
-                                                reinterpret_cast<void**>(&timestampHeap))))
+    if (FAILED(result = NextStepFails() ? E_FAIL
+                                        : device->CreateQueryHeap(&queryDescription, __uuidof(ID3D12QueryHeap),
+                                                                  reinterpret_cast<void**>(&timestampHeap))))
     {
         ReportInitFailure("creating the timestamp query heap", result);
         return false;
     }
     LogCreated("timestampHeap");
-    if (FAILED(result = CreateBuffer(device, D3D12_HEAP_TYPE_READBACK, 64, D3D12_RESOURCE_STATE_COPY_DEST,
-                                     &readbackBuffer)) ||
-        FAILED(result = readbackBuffer->Map(0, nullptr, reinterpret_cast<void**>(&readbackTimestamps))))
+    if (FAILED(result = NextStepFails() ? E_FAIL
+                                        : CreateBuffer(device, D3D12_HEAP_TYPE_READBACK, 64,
+                                                       D3D12_RESOURCE_STATE_COPY_DEST, &readbackBuffer)))
     {
-        ReportInitFailure("creating and mapping the timestamp read-back buffer", result);
+        ReportInitFailure("creating the timestamp read-back buffer", result);
         return false;
     }
     LogCreated("readbackBuffer");
+    if (FAILED(result = NextStepFails() ? E_FAIL
+                                        : readbackBuffer->Map(0, nullptr, reinterpret_cast<void**>(&readbackTimestamps))))
+    {
+        readbackTimestamps = nullptr;
+        ReportInitFailure("mapping the timestamp read-back buffer", result);
+        return false;
+    }
     UINT64 frequency = 0;
-    if (FAILED(result = commandQueue->GetTimestampFrequency(&frequency)) || frequency == 0)
+    if (FAILED(result = NextStepFails() ? E_FAIL : commandQueue->GetTimestampFrequency(&frequency)) || frequency == 0)
     {
         ReportInitFailure("asking the queue for its timestamp frequency", result);
         return false;
@@ -257,15 +266,22 @@ bool Renderer::InitDeviceObjects()
     ticksToMicroseconds = 1000000.0f / float(frequency);
 
     const D3D12_RANGE nothingRead = {0, 0};
-    if (FAILED(result = CreateBuffer(device, D3D12_HEAP_TYPE_UPLOAD, kUploadBufferSize,
-                                     D3D12_RESOURCE_STATE_GENERIC_READ, &uploadBuffer)) ||
-        FAILED(result = uploadBuffer->Map(0, &nothingRead, reinterpret_cast<void**>(&uploadMemory))))
+    if (FAILED(result = NextStepFails() ? E_FAIL
+                                        : CreateBuffer(device, D3D12_HEAP_TYPE_UPLOAD, gUploadBufferSize,
+                                                       D3D12_RESOURCE_STATE_GENERIC_READ, &uploadBuffer)))
     {
-        ReportInitFailure("creating and mapping the 256 MB upload buffer", result);
+        ReportInitFailure("creating the upload buffer", result);
         return false;
     }
     LogCreated("uploadBuffer");
-    uploadAllocator = UploadAllocator::Create(kUploadBufferSize, 4096, 256, 3);
+    if (FAILED(result = NextStepFails() ? E_FAIL
+                                        : uploadBuffer->Map(0, &nothingRead, reinterpret_cast<void**>(&uploadMemory))))
+    {
+        uploadMemory = nullptr;
+        ReportInitFailure("mapping the upload buffer", result);
+        return false;
+    }
+    uploadAllocator = NextStepFails() ? nullptr : UploadAllocator::Create(gUploadBufferSize, 4096, 256, 3);
     if (uploadAllocator == nullptr)
     {
         std::fprintf(stderr, "Direct3D 12: no memory for the upload allocator\n");
@@ -322,6 +338,10 @@ bool Renderer::BeginFrame()
         WaitForFence(frameFence, frame - 1);
     ID3D12CommandAllocator* allocator = frameCommandAllocators[frame & 1];
     ID3D12GraphicsCommandList* list = frameCommandLists[frame & 1];
+    // The pacing made visible: the allocator must not be reset before the fence passes frame - 2.
+    if (BackendVerbose())
+        std::fprintf(stderr, "frame %llu: allocator %u reset at fence %llu\n", static_cast<unsigned long long>(frame),
+                     unsigned(frame & 1), static_cast<unsigned long long>(frameFence->GetCompletedValue()));
     if (FAILED(allocator->Reset()) || FAILED(list->Reset(allocator, nullptr)))
     {
         currentCommandList = nullptr;
@@ -413,7 +433,8 @@ void Renderer::Shutdown()
     {
         FreeLibrary(static_cast<HMODULE>(dxcModule));
         dxcModule = nullptr;
-        LogDone("freed", "dxcompiler.dll");
+        LogDone("freed", gSubstituteShaders ? kSubstituteCompilerLibrary : "dxcompiler.dll");
+        d3dCompile = nullptr;
     }
     if (uploadAllocator)
     {
@@ -453,6 +474,11 @@ void Renderer::Shutdown()
     ReleaseObject(device, "device");
     ReleaseObject(adapter, "adapter");
     ReleaseObject(factory, "factory");
+}
+
+bool Renderer::NextStepFails()
+{
+    return InitStepFails(&initSteps);
 }
 
 void Renderer::ReportOnce(uint32_t kind, const char* message)

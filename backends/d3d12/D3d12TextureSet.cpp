@@ -4,6 +4,7 @@
 
 #include "backends/d3d12/BackendClasses.h"
 #include "backends/d3d12/CopyLayout.h"
+#include "backends/d3d12/D3d12Resources.h"
 
 #include <cstring>
 
@@ -20,19 +21,8 @@ constexpr int32_t kMaxTextureSide = 16384;
 bool CreateUpload(ID3D12Device* device, const void* texels, uint32_t rowBytes, uint32_t pitch, uint32_t rows,
                   ID3D12Resource** upload)
 {
-    D3D12_HEAP_PROPERTIES heap = {};
-    heap.Type = D3D12_HEAP_TYPE_UPLOAD;
-    D3D12_RESOURCE_DESC description = {};
-    description.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
-    description.Width = uint64_t(pitch) * rows;
-    description.Height = 1;
-    description.DepthOrArraySize = 1;
-    description.MipLevels = 1;
-    description.SampleDesc.Count = 1;
-    description.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
-    if (FAILED(device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &description,
-                                               D3D12_RESOURCE_STATE_GENERIC_READ, nullptr, __uuidof(ID3D12Resource),
-                                               reinterpret_cast<void**>(upload))))
+    if (FAILED(CreateBuffer(device, D3D12_HEAP_TYPE_UPLOAD, uint64_t(pitch) * rows, D3D12_RESOURCE_STATE_GENERIC_READ,
+                            upload)))
         return false;
     const D3D12_RANGE nothingRead = {0, 0};
     uint8_t* memory = nullptr;
@@ -153,16 +143,9 @@ void TextureSet::Create(uint32_t curveFormat, int32_t curveWidth, int32_t curveH
     }
     RecordCopy(list, curveTexture, curveUpload, curveFormatDxgi, curveWidth, curveHeight, curvePitch);
     RecordCopy(list, bandTexture, bandUpload, DXGI_FORMAT_R16G16_UINT, bandWidth, bandHeight, bandPitch);
-    D3D12_RESOURCE_BARRIER barriers[2] = {};
-    ID3D12Resource* textures[2] = {curveTexture, bandTexture};
-    for (int i = 0; i < 2; ++i)
-    {
-        barriers[i].Type = D3D12_RESOURCE_BARRIER_TYPE_TRANSITION;
-        barriers[i].Transition.pResource = textures[i];
-        barriers[i].Transition.Subresource = D3D12_RESOURCE_BARRIER_ALL_SUBRESOURCES;
-        barriers[i].Transition.StateBefore = D3D12_RESOURCE_STATE_COPY_DEST;
-        barriers[i].Transition.StateAfter = D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE;
-    }
+    const D3D12_RESOURCE_BARRIER barriers[2] = {
+        Transition(curveTexture, D3D12_RESOURCE_STATE_COPY_DEST, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE),
+        Transition(bandTexture, D3D12_RESOURCE_STATE_COPY_DEST, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE)};
     list->ResourceBarrier(2, barriers);
     D3D12_CPU_DESCRIPTOR_HANDLE view = descriptorHeap->GetCPUDescriptorHandleForHeapStart();
     WriteView(device, curveTexture, curveFormatDxgi, view);

@@ -61,7 +61,10 @@ void UploadAllocator::Destroy()
 
 UploadBlock* UploadAllocator::Allocate(uint64_t size)
 {
-    // Raised in 64 bits so that a request near 4 GB cannot wrap round to a small one.
+    // Tested before the rounding, which would wrap a size within alignment - 1 of 2^64 round
+    // to 0; raised in 64 bits so that a request near 4 GB cannot wrap round to a small one.
+    if (size > totalSize)
+        return nullptr;
     const uint64_t raised = (size + alignmentMask) & ~uint64_t(alignmentMask);
     if (raised > totalSize)
         return nullptr;

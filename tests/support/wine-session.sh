@@ -30,6 +30,12 @@
 #       takes screenshots until one matches OFFSCREEN_DIR/NAME.png under the options of
 #       "SHOTS_TOOL compare" (about half a minute at most). A reference that matches the one of
 #       the shot before fails too: such a shot could pass on a screen that never changed.
+#   check_flat_walk PROGRAM
+#       with $shots (vorn-viewer-shots), $data and $out set: renders the flat OpenGL references
+#       of tests/backends/flat-walk.txt, runs the flat test viewer PROGRAM on the data and walks it
+#       through them (walk_viewer: at most 0.5% of the pixels, the device and GPU-time lines
+#       aside, differ by more than 2 levels); it must end with exit code 0, release everything
+#       and have every flat shader compiled.
 #   fail MESSAGE
 #       counts a failed check ($failures) and says what failed.
 
@@ -181,6 +187,25 @@ walk_viewer() {
       *) play_input_step "$command" "$a" "$b" "$c" "$d" "$e" || fail "unknown walk step: $command" ;;
     esac
   done <"$walk"
+  return 0
+}
+
+check_flat_walk() {
+  local program=$1 walk log
+  walk=$(dirname "${BASH_SOURCE[0]}")/../backends/flat-walk.txt
+  mkdir -p "$out/flat-offscreen"
+  rm -f "$out"/flat-offscreen/*.png
+  "$shots" render --data "$data" --script "$walk" --out "$out/flat-offscreen" --flat ||
+    fail "the flat OpenGL rendering"
+  log=$out/flat-viewer.log
+  start_program "$log" "$program" --data "$data"
+  # The device line (baseline y 64) names another device, and the GPU-time line (baseline y 128)
+  # changes from frame to frame.
+  walk_viewer "$shots" "$walk" "$out/flat-offscreen" "$out/flat-screen" --tolerance 2 --allowed-fraction 0.005 \
+    --ignore 0 40 640 72 --ignore 0 100 640 140
+  expect_exit "the flat viewer" 0
+  check_releases "$log" "the flat viewer"
+  if grep -q 'refused the' "$log"; then fail "the flat viewer: wine refused a flat shader"; fi
   return 0
 }
 

@@ -183,20 +183,7 @@ fi
 
 if [ -n "$data" ] && [ -n "$shots" ]; then
   echo "== vorn-demo-d3d11-flat: every page against the flat OpenGL rendering"
-  walk=$here/../flat-walk.txt
-  mkdir -p "$out/flat-offscreen"
-  rm -f "$out"/flat-offscreen/*.png
-  "$shots" render --data "$data" --script "$walk" --out "$out/flat-offscreen" --flat ||
-    fail "the flat OpenGL rendering"
-  log=$out/flat-viewer.log
-  start_program "$log" "$build/tests/windows/vorn-demo-d3d11-flat.exe" --data "$data"
-  # The device line (baseline y 64) names another device, and the GPU-time line (baseline y 128)
-  # changes from frame to frame.
-  walk_viewer "$shots" "$walk" "$out/flat-offscreen" "$out/flat-screen" --tolerance 2 --allowed-fraction 0.005 \
-    --ignore 0 40 640 72 --ignore 0 100 640 140
-  expect_exit "the flat viewer" 0
-  check_releases "$log" "the flat viewer"
-  if grep -q 'refused the' "$log"; then fail "the flat viewer: wine refused a flat shader"; fi
+  check_flat_walk "$build/tests/windows/vorn-demo-d3d11-flat.exe"
 fi
 
 for f in "$out"/*.log; do echo "--- $(basename "$f") (last lines)"; tail -n 40 "$f"; done

@@ -226,8 +226,10 @@ TEST(UploadAllocator, RequestsLargerThanTheRangeFindNothing)
 {
     AllocatorHandle allocator(UploadAllocator::Create(kUploadBufferSize, 64, 256, 3));
     ASSERT_NE(allocator.allocator, nullptr);
-    // 0xFFFFFFFF raised to the alignment in 32 bits would wrap round to 0.
-    for (uint64_t size : {uint64_t(kUploadBufferSize) + 1, uint64_t(0xFFFFFFFFu), uint64_t(1) << 40})
+    // 0xFFFFFFFF raised to the alignment in 32 bits would wrap round to 0, and so would every
+    // size within alignment - 1 of 2^64 raised in 64 bits.
+    for (uint64_t size : {uint64_t(kUploadBufferSize) + 1, uint64_t(0xFFFFFFFFu), uint64_t(1) << 40,
+                          UINT64_MAX - 254, UINT64_MAX - 1, UINT64_MAX, UINT64_MAX - 255})
         EXPECT_EQ(allocator->Allocate(size), nullptr) << size;
     UploadBlock* whole = allocator->Allocate(kUploadBufferSize);
     ASSERT_NE(whole, nullptr);
@@ -414,6 +416,8 @@ public:
     // The range the allocator must hand out, or none.
     bool Allocate(uint64_t size, Range* out)
     {
+        if (size > total)
+            return false;
         const uint64_t raised = (size + alignmentMask) & ~uint64_t(alignmentMask);
         if (raised > total)
             return false;

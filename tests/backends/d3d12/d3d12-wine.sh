@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs the Direct3D 12 back end of the Windows cross build under wine on a virtual X server.
 #
-#   d3d12-wine.sh MINGW_BUILD_DIR OUT_DIR DISPLAY_NUMBER [DATA_DIR]
+#   d3d12-wine.sh MINGW_BUILD_DIR OUT_DIR DISPLAY_NUMBER [DATA_DIR [SHOTS_TOOL]]
+#
+# The frame path runs with the flat test shaders (compiled by wine's D3DCompile) in place of the
+# scene's, in vorn-d3d12-verify.exe and, with SHOTS_TOOL (vorn-viewer-shots of the native build),
+# in the flat test viewer walked through every page; see verify-checks.sh beside this.
 #
 # Wine gives a Direct3D 12 device on Mesa's Vulkan rasterizer, but neither Debian nor wine has
 # the DirectX Shader Compiler (dxcompiler.dll). So Renderer::Init must get through the factory,
@@ -15,6 +19,7 @@ set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../../support/wine-session.sh"
 wine_check_start "$@"
+shots=${5:+$(realpath "$5")}
 
 # What Init must have made before it reached the compiler.
 made=(factory adapter device commandQueue swapChain "backBuffer 0" "backBuffer 1" rtvHeap frameFence
@@ -46,6 +51,8 @@ if [ -n "$data" ]; then
   echo "== vorn-demo-d3d12"
   check_init_failure "the viewer" "$out/viewer.log" "$build/programs/vorn-demo-d3d12.exe" --data "$data"
 fi
+
+source "$here/verify-checks.sh"
 
 for f in "$out"/*.log; do echo "--- $(basename "$f") (last lines)"; tail -n 40 "$f"; done
 [ "$failures" = 0 ] || { echo "$failures checks failed"; exit 1; }
