@@ -106,8 +106,12 @@ int CheckFile(const char* path)
         std::printf("readback: %s: its texels do not expand\n", path);
         return 1;
     }
+    // The demo's own loading step, which reads the file again and keeps only its records.
+    LoadWorkspace work;
+    FileBuffer kept;
     TextureSet textures;
-    if (!CreateFileTextures(file, path, 'HLF4', textures))
+    if (!ReadWholeFile(work.file, path) ||
+        !CreateTexturesAndKeepRecords(work, path, 'HLF4', uint64_t(work.file.size), textures, kept))
         return 1;
     const bool floats = header->curveDescriptor.format == kTexelFormatFloat;
     char what[300];

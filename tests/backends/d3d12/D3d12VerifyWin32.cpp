@@ -20,6 +20,7 @@
 #include "demo/viewer/MainLoop.h"
 #include "renderer/data/DataFileHeader.h"
 #include "renderer/data/DataFileTextures.h"
+#include "renderer/data/DataFileValidate.h"
 #include "renderer/shader/RenderFlags.h"
 #include "tests/backends/ProbeWindowWin32.h"
 #include "tests/support/FlatShaders.h"
@@ -144,10 +145,17 @@ void CompareReadback(TextureCheck* check)
     check->readback = nullptr;
 }
 
-// The two checks of a loaded font or album file: its expanded texels against its textures.
-void AddFileChecks(const char* what, const char* curveWhat, const char* bandWhat, const FileBuffer& file,
+// The two checks of a loaded font or album file: its expanded texels against its textures. The
+// texels are read again from the whole file at path, as a resource keeps only its records.
+void AddFileChecks(const char* what, const char* curveWhat, const char* bandWhat, const char* path,
                    const TextureSet& textures, std::vector<TextureCheck>* checks)
 {
+    FileBuffer file;
+    if (!ReadWholeFile(file, path) || ValidateDataFileHeader(file.data, uint64_t(file.size)) != kResultOkay)
+    {
+        Fail("%s: %s does not read again", what, path);
+        return;
+    }
     const DataFileHeader* header = reinterpret_cast<const DataFileHeader*>(file.data);
     const bool isFloat = header->curveDescriptor.format == kTexelFormatFloat;
     TextureCheck curve = {curveWhat, textures.curveTexture,
@@ -188,8 +196,9 @@ int RunTextures(const char* fontName, const char* albumName)
         Fail("the font %s or the album %s did not load", fontName, albumName);
     else
     {
-        AddFileChecks("font", "font curve texture", "font band texture", font->file, font->textureSet, &checks);
-        AddFileChecks("album", "album curve texture", "album band texture", album->file, album->textureSet, &checks);
+        AddFileChecks("font", "font curve texture", "font band texture", font->path, font->textureSet, &checks);
+        AddFileChecks("album", "album curve texture", "album band texture", album->path, album->textureSet,
+                      &checks);
     }
     checks.push_back({"odd-width curve texture", odd.curveTexture, DXGI_FORMAT_R16G16B16A16_FLOAT, 7, 3, 8, oddCurve});
     checks.push_back({"odd-width band texture", odd.bandTexture, DXGI_FORMAT_R16G16_UINT, 5, 2, 4, oddBand});
