@@ -93,7 +93,7 @@ struct PrimitiveSize
     int32_t triangles;
 };
 
-PrimitiveSize GlyphSize(const GlyphRecord* glyph, uint32_t geometryType, uint32_t polygonMinimum)
+inline PrimitiveSize GlyphSize(const GlyphRecord* glyph, uint32_t geometryType, uint32_t polygonMinimum)
 {
     if (geometryType == kGeometryRect)
         return {3, 0};
@@ -183,13 +183,16 @@ void SetupPassRun(PassRun& run, GlyphPass pass, uint32_t effect, const PenStep& 
     run.turned = Matrix2(0.0f, -d, a, b);
 }
 
-void WriteClipped(const PassRun& run, const FormatState& format, const GlyphRecord* glyph, const Point2& pen,
-                  const Matrix2& matrix, const float scale[2], bool turned, const ColorGradient* gradient,
-                  const ColorRgba8* layerColor, Box2& bounds)
+// Inlined into the glyph loop, as is the clip test: most formats clip nothing, and the call
+// would cost more than the test.
+[[gnu::always_inline]] inline void WriteClipped(const PassRun& run, const FormatState& format,
+                                                const GlyphRecord* glyph, const Point2& pen, const Matrix2& matrix,
+                                                const float scale[2], bool turned, const ColorGradient* gradient,
+                                                const ColorRgba8* layerColor, Box2& bounds)
 {
     Box2 box = RecordBox(glyph);
     uint32_t code = format.geometryType == kGeometryPolygon ? glyph->polygonCode : 0;
-    if (ClipGlyphBox(format, box, code, pen, scale, turned))
+    if ((format.flags & kFormatClipX) == 0 || ClipGlyphBox(format, box, code, pen, scale, turned))
         run.writer(&format, glyph, &box, code, &pen, &matrix, gradient, layerColor, run.buffer, &bounds);
 }
 
